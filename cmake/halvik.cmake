@@ -1,0 +1,20 @@
+# Helpers shared by every folder's CMakeLists.
+
+# halvik_test(<name> SOURCES ... LIBS ...): a GoogleTest program registered with ctest.
+# On the win64 preset ctest runs it through Wine (the toolchain's emulator).
+function(halvik_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main halvik_warnings)
+  add_test(NAME ${name} COMMAND ${name})
+endfunction()
+
+# halvik_dll(<target> OUTPUT <file name without extension> SUFFIX <.dll|.ax> DEF <file> SOURCES ... LIBS ...)
+function(halvik_dll target)
+  cmake_parse_arguments(D "" "OUTPUT;SUFFIX;DEF" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} SHARED ${D_SOURCES} ${D_DEF})
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${D_OUTPUT} SUFFIX ${D_SUFFIX})
+  target_link_libraries(${target} PRIVATE ${D_LIBS} halvik_warnings)
+  # The .def file alone decides what is exported; no stdcall decoration on x86.
+  target_link_options(${target} PRIVATE -Wl,--kill-at)
+endfunction()

@@ -1,0 +1,110 @@
+# Wine test environment shared by the tests and the demo. Source it, then:
+#   wineenv_start   start Xvfb on a free display and make sure the private prefix is ready
+#   wineenv_stop    end this prefix's wineserver and the Xvfb started here
+#   wine64_run ...  run a Windows program in the prefix
+# The prefix lives inside the build folder, is created once and reused. It reports
+# Windows 7, runs in Japanese (code page 932), has a CJK font, Wine's own fonts, the
+# virtual desktop as default desktop (no 2 s stall per hidden window without a window
+# manager) and no audio driver.
+
+HALVIK_ROOT=${HALVIK_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+HALVIK_BUILD_DIR=${HALVIK_BUILD_DIR:-$HALVIK_ROOT/build/win64}
+WINE64=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver
+
+export WINEPREFIX="$HALVIK_BUILD_DIR/wineprefix"
+export WINEARCH=win64
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d;winealsa.drv,winepulse.drv,wineoss.drv=d"
+export LOCPATH="$HALVIK_BUILD_DIR/locale"
+export LANG=ja_JP.UTF-8
+
+wine64_run() { "$WINE64" "$@"; }
+
+_wineenv_locale() {
+  [ -d "$LOCPATH/ja_JP.UTF-8" ] && return 0
+  mkdir -p "$LOCPATH"
+  localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" >/dev/null 2>&1 || {
+    echo "wineenv: localedef for ja_JP.UTF-8 failed" >&2; return 1; }
+}
+
+_wineenv_prefix() {
+  [ -f "$WINEPREFIX/.halvik-ready" ] && return 0
+  echo "wineenv: creating Wine prefix in $WINEPREFIX" >&2
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  "$WINE64" wineboot --init >/dev/null 2>&1 || { echo "wineenv: wineboot failed" >&2; return 1; }
+  "$WINESERVER" -w
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts" f
+  mkdir -p "$fonts"
+  for f in /usr/share/fonts/opentype/ipafont-gothic/*.ttf /usr/share/fonts/truetype/fonts-japanese-gothic.ttf \
+           /usr/share/wine/fonts/*; do
+    [ -e "$f" ] && ln -sf "$f" "$fonts/"
+  done
+  local reg="$WINEPREFIX/halvik-settings.reg"
+  cat > "$reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine]
+"Version"="win7"
+
+[HKEY_CURRENT_USER\Software\Wine\Drivers]
+"Audio"=""
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Default"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Default"="1280x1024"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"ＭＳ ゴシック"="IPAGothic"
+"ＭＳ Ｐゴシック"="IPAPGothic"
+"MS UI Gothic"="IPAPGothic"
+REG
+  "$WINE64" regedit /S "$reg" >/dev/null 2>&1 || { echo "wineenv: registry settings failed" >&2; return 1; }
+  "$WINESERVER" -w
+  touch "$WINEPREFIX/.halvik-ready"
+}
+
+_wineenv_xvfb() {
+  local fdfile
+  fdfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+  HALVIK_XVFB_PID=$!
+  local i
+  for i in $(seq 1 100); do
+    [ -s "$fdfile" ] && break
+    sleep 0.1
+  done
+  if [ ! -s "$fdfile" ]; then
+    echo "wineenv: Xvfb did not start" >&2; rm -f "$fdfile"; return 1
+  fi
+  export DISPLAY=":$(head -n1 "$fdfile")"
+  rm -f "$fdfile"
+  export HALVIK_XVFB_PID
+}
+
+wineenv_start() {
+  _wineenv_locale || return 1
+  _wineenv_xvfb || return 1
+  _wineenv_prefix || return 1
+  # A persistent wineserver keeps program starts at a fraction of a second.
+  "$WINESERVER" -p
+  # Start Wine's own services now, detached from the caller's output.
+  "$WINE64" cmd /c exit </dev/null >/dev/null 2>&1
+  export HALVIK_WINE_SESSION=1
+}
+
+wineenv_stop() {
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+  "$WINESERVER" -w >/dev/null 2>&1 || true
+  if [ -n "${HALVIK_XVFB_PID:-}" ]; then
+    kill "$HALVIK_XVFB_PID" 2>/dev/null || true
+    wait "$HALVIK_XVFB_PID" 2>/dev/null || true
+  fi
+  unset HALVIK_WINE_SESSION HALVIK_XVFB_PID
+}

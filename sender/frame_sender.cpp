@@ -1,0 +1,139 @@
+#include "sender/frame_sender.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "common/trace.h"
+
+namespace halvik {
+namespace {
+
+// A live receiver answers within about 10 ms plus one frame copy; one that takes longer
+// than this is treated as gone so the engine's thread never hangs on a frozen client.
+constexpr UINT kReplyTimeoutMs = 1000;
+constexpr DWORD kSearchIntervalMs = 1000;
+
+// Tick of the last search that found a window, shared by every handle of the process.
+// A lost update only costs one extra search.
+std::atomic<DWORD> g_lastSearchTick{0};
+
+bool SameFrameShape(const CamVideoInfo& a, const CamVideoInfo& b) {
+  return a.width == b.width && a.height == b.height && a.bit == b.bit;
+}
+
+void WriteDword(const char* name, std::int32_t value) {
+  UniqueRegKey key;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kCameraSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                      key.Put(), nullptr) != ERROR_SUCCESS)
+    return;
+  const DWORD raw = static_cast<DWORD>(value);
+  RegSetValueExA(key.Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&raw), sizeof raw);
+}
+
+}  // namespace
+
+bool CheckFilterRegist() {
+  char name[256] = {};
+  UniqueRegKey key;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kCameraCategoryInstanceKey, 0, KEY_READ, key.Put()) ==
+      ERROR_SUCCESS) {
+    DWORD size = 255;  // the last byte stays zero whatever the value holds
+    if (RegQueryValueExA(key.Get(), "FriendlyName", nullptr, nullptr,
+                         reinterpret_cast<BYTE*>(name), &size) != ERROR_SUCCESS)
+      name[0] = '\0';
+  }
+  return _stricmp(name, kCameraFriendlyName) == 0;
+}
+
+HWND FindReceiverWindow() {
+  HWND window = FindWindowExA(nullptr, nullptr, kReceiverWindowClass, nullptr);
+  return (window && IsWindow(window)) ? window : nullptr;
+}
+
+LRESULT SendToReceiver(HWND window, SendDataType code, const void* payload, DWORD length) {
+  COPYDATASTRUCT copy{};
+  copy.dwData = code;
+  copy.cbData = length;
+  copy.lpData = const_cast<void*>(payload);
+  DWORD_PTR reply = 0;
+  if (!SendMessageTimeoutA(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy),
+                           SMTO_ABORTIFHUNG | SMTO_BLOCK, kReplyTimeoutMs, &reply))
+    return 0;
+  return static_cast<LRESULT>(reply);
+}
+
+bool CFrameSender::Initialize() {
+  if (!CheckFilterRegist()) {
+    Trace("ERROR Init (CheckFilterRegist -> FALSE)");
+    return false;
+  }
+  UniqueHandle mutex(CreateMutexA(nullptr, TRUE, kSenderMutexName));
+  if (!mutex) {
+    Trace("ERROR Init (CreateMutex -> NULL)");
+    return false;
+  }
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    Trace("ERROR Init (ERROR_ALREADY_EXISTS)");
+    return false;  // the owner closes the handle we just obtained
+  }
+  mutex_ = std::move(mutex);
+  isInit_ = true;
+  return true;
+}
+
+void CFrameSender::UnInitialize() {
+  isInit_ = false;
+  mutex_.Reset();  // the mutex disappears with its last handle, so a new sender can start
+}
+
+void CFrameSender::SetFormat(const CamVideoInfo& info) {
+  WriteDword(kValueWidth, info.width);
+  WriteDword(kValueHeight, info.height);
+  WriteDword(kValueBit, info.bit);
+  WriteDword(kValueFps, info.fps);
+}
+
+bool CFrameSender::RefreshReceiverWindow() {
+  const HWND old = receiver_;
+  const DWORD now = GetTickCount();
+  if (old && IsWindow(old) && !(now - g_lastSearchTick.load(std::memory_order_relaxed) > kSearchIntervalMs))
+    return false;
+  receiver_ = FindReceiverWindow();
+  if (receiver_) g_lastSearchTick.store(now, std::memory_order_relaxed);
+  return receiver_ != old;
+}
+
+int CFrameSender::SetData(const void* data, unsigned int size, const CamVideoInfo& info) {
+  const bool changed = RefreshReceiverWindow();
+  if (changed || !SameFrameShape(info, announced_)) {
+    announced_ = info;
+    if (!receiver_ || SendToReceiver(receiver_, SENDDATATYPE_SETINFO, &announced_, sizeof announced_) == 0) {
+      announced_ = CamVideoInfo{};
+      return 0;
+    }
+  }
+  if (!receiver_) return 0;
+  return static_cast<int>(SendToReceiver(receiver_, SENDDATATYPE_FRAME, data, size));
+}
+
+bool CFrameSender::GetExecuteInfo(CamVideoInfo* out) {
+  const HWND window = (receiver_ && IsWindow(receiver_)) ? receiver_ : FindReceiverWindow();
+  if (!window) {
+    Trace("ERROR GetExecuteInfo");
+    return false;
+  }
+  const BYTE ignored = 0;
+  const auto ask = [window, &ignored](SendDataType code) {
+    return static_cast<std::int32_t>(SendToReceiver(window, code, &ignored, sizeof ignored));
+  };
+  CamVideoInfo info{};
+  info.width = ask(SENDDATATYPE_GETWIDTH);
+  info.height = ask(SENDDATATYPE_GETHEIGHT);
+  info.fps = ask(SENDDATATYPE_GETFPS);
+  info.bit = ask(SENDDATATYPE_GETBIT);
+  *out = info;
+  Trace("width = %d", info.width);
+  return true;
+}
+
+}  // namespace halvik

@@ -1,0 +1,49 @@
+// The sender object behind a Sorrel handle: owns the single-sender mutex, remembers the
+// receiver window it talks to and the format that window last accepted.
+#pragma once
+
+#include <windows.h>
+
+#include "common/win/owners.h"
+#include "sender/camera_transport.h"
+
+namespace halvik {
+
+class CFrameSender {
+ public:
+  CFrameSender() = default;
+  virtual ~CFrameSender() = default;
+  CFrameSender(const CFrameSender&) = delete;
+  CFrameSender& operator=(const CFrameSender&) = delete;
+
+  // Checks the camera's registration and takes the sender mutex. False leaves the
+  // object uninitialised; the reason has been traced.
+  bool Initialize();
+  void UnInitialize();
+
+  bool IsInit() const { return isInit_; }
+
+  // Writes the four registry values; failures are ignored (a new pin falls back).
+  void SetFormat(const CamVideoInfo& info);
+  // Announces the format when needed, then sends the frame. Returns the receiver's reply,
+  // 0 when nothing was delivered.
+  int SetData(const void* data, unsigned int size, const CamVideoInfo& info);
+  // Asks the receiver for the format its client actually gets.
+  bool GetExecuteInfo(CamVideoInfo* out);
+
+ private:
+  bool RefreshReceiverWindow();
+
+  bool isInit_ = false;
+  UniqueHandle mutex_;
+  HWND receiver_ = nullptr;  // not ours: the camera's window in another process
+  CamVideoInfo announced_{};
+};
+
+// First top-level receiver window the system enumerates, or null.
+HWND FindReceiverWindow();
+// One WM_COPYDATA to the receiver, bounded in time; 0 when it was not delivered.
+LRESULT SendToReceiver(HWND window, SendDataType code, const void* payload, DWORD length);
+bool CheckFilterRegist();
+
+}  // namespace halvik
