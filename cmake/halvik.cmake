@@ -18,3 +18,16 @@ function(halvik_dll target)
   # The .def file alone decides what is exported; no stdcall decoration on x86.
   target_link_options(${target} PRIVATE -Wl,--kill-at)
 endfunction()
+
+# halvik_fuzz(<name> SOURCES ... LIBS ... [SEEDS file ...]): a fuzz target for the native
+# sanitizer build. It defines LLVMFuzzerTestOneInput; our driver runs the seeds plus
+# deterministic mutations, and ctest runs it as a test.
+function(halvik_fuzz name)
+  if(WIN32)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;SEEDS" ${ARGN})
+  add_executable(${name} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/fuzz_main.cpp)
+  target_link_libraries(${name} PRIVATE ${F_LIBS} halvik_warnings)
+  add_test(NAME ${name} COMMAND ${name} ${F_SEEDS})
+endfunction()
