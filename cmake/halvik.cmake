@@ -31,3 +31,9 @@ function(halvik_fuzz name)
   target_link_libraries(${name} PRIVATE ${F_LIBS} halvik_warnings)
   add_test(NAME ${name} COMMAND ${name} ${F_SEEDS})
 endfunction()
+
+# The test reads the movie files of scripts/make-test-media.sh from HALVIK_TEST_MEDIA.
+function(halvik_test_uses_media name)
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED test_media
+                       ENVIRONMENT "HALVIK_TEST_MEDIA=${HALVIK_TEST_MEDIA_WINPATH}")
+endfunction()
