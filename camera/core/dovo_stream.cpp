@@ -1,0 +1,283 @@
+#include "camera/core/dovo_stream.h"
+
+#include <amvideo.h>
+#include <uuids.h>
+#include <vfwmsgs.h>
+
+#include <cstring>
+
+#include "camera/core/dovo.h"
+#include "camera/core/frame_copy.h"
+
+namespace halvik::camera {
+namespace {
+
+constexpr ULONG kVideoInfoSize = sizeof(VIDEOINFOHEADER);
+static_assert(kVideoInfoSize == 88, "the format block every client expects");
+constexpr DWORD kNoSignalAfterMs = 3000;
+
+const VIDEOINFOHEADER* VideoInfo(const AM_MEDIA_TYPE& type) {
+  if (!type.pbFormat || type.cbFormat < kVideoInfoSize) return nullptr;
+  return reinterpret_cast<const VIDEOINFOHEADER*>(type.pbFormat);
+}
+
+}  // namespace
+
+CDovoStream::CDovoStream(CDovo* parent) : SourcePin(parent, L"Output"), parent_(parent) {
+  receiver_.UpdateRegInfo();
+  dshow::MediaType initial;
+  if (GetMediaType(1, &initial) == S_OK) SetMediaType(initial.Get());
+}
+
+CDovoStream::~CDovoStream() {
+  Inactive();  // no sample may be filled while the receiver goes away
+  receiver_.EndThread(1000);
+}
+
+STDMETHODIMP CDovoStream::QueryInterface(REFIID iid, void** result) {
+  if (!result) return E_POINTER;
+  if (iid == IID_IAMStreamConfig) {
+    *result = static_cast<IAMStreamConfig*>(this);
+  } else if (iid == IID_IKsPropertySet) {
+    *result = static_cast<IKsPropertySet*>(this);
+  } else {
+    return SourcePin::QueryInterface(iid, result);
+  }
+  AddRef();
+  return S_OK;
+}
+
+HRESULT CDovoStream::GetMediaType(int position, dshow::MediaType* type) {
+  if (!type) return E_POINTER;
+  if (position < 0) return E_INVALIDARG;
+  if (position > 1) return VFW_S_NO_MORE_ITEMS;
+  if (position == 0) return type->Set(CurrentMediaType().Get());
+
+  CamVideoInfo info;
+  {
+    CriticalSectionLock lock(receiver_.Lock());
+    info = receiver_.OutputInfo();
+  }
+  dshow::MediaType built;
+  auto* video = reinterpret_cast<VIDEOINFOHEADER*>(built.AllocFormat(kVideoInfoSize));
+  if (!video) return E_OUTOFMEMORY;
+  BITMAPINFOHEADER& header = video->bmiHeader;
+  header.biSize = sizeof(BITMAPINFOHEADER);
+  header.biWidth = info.width;
+  header.biHeight = info.height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  header.biSizeImage = BitmapImageSize(info.width, info.height);
+  video->AvgTimePerFrame = FrameDuration(info.fps);
+  AM_MEDIA_TYPE& mt = built.Get();
+  mt.majortype = MEDIATYPE_Video;
+  mt.subtype = MEDIASUBTYPE_RGB24;
+  mt.formattype = FORMAT_VideoInfo;
+  mt.bTemporalCompression = FALSE;
+  mt.bFixedSizeSamples = TRUE;
+  mt.lSampleSize = header.biSizeImage;
+  *type = std::move(built);
+  return S_OK;
+}
+
+HRESULT CDovoStream::CheckMediaType(const AM_MEDIA_TYPE& type) {
+  return dshow::SameMediaType(type, CurrentMediaType().Get()) ? S_OK : E_INVALIDARG;
+}
+
+HRESULT CDovoStream::SetMediaType(const AM_MEDIA_TYPE& type) {
+  const HRESULT hr = SourcePin::SetMediaType(type);
+  Shape shape;
+  if (const VIDEOINFOHEADER* video = VideoInfo(CurrentMediaType().Get())) {
+    shape.width = video->bmiHeader.biWidth;
+    shape.height = video->bmiHeader.biHeight;
+    shape.bit = video->bmiHeader.biBitCount;
+    shape.duration = video->AvgTimePerFrame;
+  }
+  CriticalSectionLock lock(shapeLock_);
+  shape_ = shape;
+  return hr;
+}
+
+CDovoStream::Shape CDovoStream::CurrentShape() {
+  CriticalSectionLock lock(shapeLock_);
+  return shape_;
+}
+
+HRESULT CDovoStream::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) {
+  if (!allocator || !request) return E_POINTER;
+  CriticalSectionLock lock(Filter()->StateLock());
+  const VIDEOINFOHEADER* video = VideoInfo(CurrentMediaType().Get());
+  if (!video) return E_UNEXPECTED;
+  request->cBuffers = 1;
+  request->cbBuffer = static_cast<long>(video->bmiHeader.biSizeImage);
+  ALLOCATOR_PROPERTIES actual{};
+  const HRESULT hr = allocator->SetProperties(request, &actual);
+  if (FAILED(hr)) return hr;
+  return actual.cbBuffer < request->cbBuffer ? E_FAIL : S_OK;
+}
+
+HRESULT CDovoStream::OnThreadCreate() {
+  m_rtStreamPos = 0;
+  return S_OK;
+}
+
+HRESULT CDovoStream::FillBuffer(IMediaSample* sample) {
+  if (!sample) return E_POINTER;
+  const Shape shape = CurrentShape();
+  REFERENCE_TIME start = m_rtStreamPos;
+  m_rtStreamPos += shape.duration;
+  REFERENCE_TIME end = m_rtStreamPos;
+  sample->SetTime(&start, &end);
+  sample->SetSyncPoint(TRUE);
+
+  BYTE* data = nullptr;
+  sample->GetPointer(&data);
+  const long size = sample->GetSize();
+  if (!data || size <= 0) return S_OK;
+  const auto length = static_cast<std::size_t>(size);
+  sample->SetActualDataLength(size);
+
+  if (!receiver_.Started()) receiver_.Init();
+  if (receiver_.Started()) {
+    int copied = 0;
+    {
+      CriticalSectionLock lock(receiver_.Lock());
+      CamVideoInfo& output = receiver_.OutputInfo();
+      output.width = shape.width;
+      output.height = shape.height;
+      output.bit = shape.bit;
+      CVBufList& buffers = receiver_.Buffers();
+      const CVBufItem* slot = buffers.Slot(buffers.SelectSlot(CVBufList::Mode::kRead, GetTickCount()));
+      if (slot && slot->buffer())
+        copied = CopyVideoBuf(data, length, shape.width, shape.height, shape.bit, slot->buffer(), slot->size(),
+                              slot->format().width, slot->format().height, slot->format().bit);
+    }
+    if (copied == 1) return S_OK;
+  }
+  // Nothing usable: the tile once the sender has been silent for a while (or never
+  // sent), black while it sends frames the camera cannot show.
+  const DWORD last = receiver_.LastReceived();
+  if ((last == 0 || GetTickCount() - last > kNoSignalAfterMs) &&
+      DrawLogoTile(receiver_.Logo(), data, length, shape.width, shape.height))
+    return S_OK;
+  std::memset(data, 0, length);
+  return S_OK;
+}
+
+STDMETHODIMP CDovoStream::SetFormat(AM_MEDIA_TYPE* type) {
+  if (!type) return E_POINTER;
+  if (type->subtype != MEDIASUBTYPE_RGB24) return VFW_E_INVALIDMEDIATYPE;
+  // The pin reads the block as a VIDEOINFOHEADER and sizes its buffers from it.
+  const VIDEOINFOHEADER* video = VideoInfo(*type);
+  if (!video) return VFW_E_INVALIDMEDIATYPE;
+  const std::int64_t pixels = static_cast<std::int64_t>(video->bmiHeader.biWidth) * video->bmiHeader.biHeight * 3;
+  if (static_cast<std::int64_t>(video->bmiHeader.biSizeImage) < pixels) return VFW_E_INVALIDMEDIATYPE;
+
+  IFilterGraph* graph = nullptr;
+  {
+    CriticalSectionLock lock(Filter()->StateLock());
+    const HRESULT hr = SetMediaType(*type);
+    if (FAILED(hr)) return hr;
+    if (IsConnected()) graph = Filter()->Graph();
+  }
+  if (graph) graph->Reconnect(static_cast<IPin*>(this));  // its result does not change ours
+  return S_OK;
+}
+
+STDMETHODIMP CDovoStream::GetFormat(AM_MEDIA_TYPE** type) {
+  if (!type) return E_POINTER;
+  CriticalSectionLock lock(Filter()->StateLock());
+  *type = dshow::CreateMediaTypeCopy(CurrentMediaType().Get());
+  return *type ? S_OK : E_OUTOFMEMORY;
+}
+
+STDMETHODIMP CDovoStream::GetNumberOfCapabilities(int* count, int* size) {
+  if (!count || !size) return E_POINTER;
+  *count = 1;
+  *size = sizeof(VIDEO_STREAM_CONFIG_CAPS);
+  return S_OK;
+}
+
+STDMETHODIMP CDovoStream::GetStreamCaps(int, AM_MEDIA_TYPE** type, BYTE* caps) {
+  if (!type || !caps) return E_POINTER;
+  CamVideoInfo info;
+  {
+    CriticalSectionLock lock(receiver_.Lock());
+    info = receiver_.OutputInfo();
+  }
+  const std::uint32_t imageSize = BitmapImageSize(info.width, info.height);
+
+  dshow::MediaType offered;
+  {
+    CriticalSectionLock lock(Filter()->StateLock());
+    offered = CurrentMediaType();
+  }
+  // Keep the current block's first 88 bytes (its frame duration among them).
+  VIDEOINFOHEADER kept{};
+  if (const VIDEOINFOHEADER* current = VideoInfo(offered.Get())) kept = *current;
+  auto* video = reinterpret_cast<VIDEOINFOHEADER*>(offered.AllocFormat(kVideoInfoSize));
+  if (!video) return E_OUTOFMEMORY;
+  *video = kept;
+  video->rcSource = RECT{};
+  video->rcTarget = RECT{};
+  BITMAPINFOHEADER& header = video->bmiHeader;
+  header.biSize = sizeof(BITMAPINFOHEADER);
+  header.biWidth = info.width;
+  header.biHeight = info.height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  header.biSizeImage = imageSize;
+  header.biClrImportant = 0;
+  AM_MEDIA_TYPE& mt = offered.Get();
+  mt.majortype = MEDIATYPE_Video;
+  mt.subtype = MEDIASUBTYPE_RGB24;
+  mt.formattype = FORMAT_VideoInfo;
+  mt.bFixedSizeSamples = FALSE;
+  mt.bTemporalCompression = FALSE;
+  mt.lSampleSize = imageSize;
+
+  AM_MEDIA_TYPE* result = dshow::CreateMediaTypeCopy(mt);
+  if (!result) return E_OUTOFMEMORY;
+
+  VIDEO_STREAM_CONFIG_CAPS filled{};
+  const SIZE frame{info.width, info.height};
+  filled.guid = FORMAT_VideoInfo;
+  filled.VideoStandard = 0;
+  filled.InputSize = filled.MinCroppingSize = filled.MaxCroppingSize = frame;
+  filled.MinOutputSize = filled.MaxOutputSize = frame;
+  filled.CropGranularityX = 80;
+  filled.CropGranularityY = 60;
+  filled.MinFrameInterval = 200'000;
+  filled.MaxFrameInterval = 50'000'000;
+  const std::int64_t area = static_cast<std::int64_t>(info.width) * info.height;
+  filled.MinBitsPerSecond = static_cast<LONG>(area * 24 / 5);
+  filled.MaxBitsPerSecond = static_cast<LONG>(area * 1200);
+  std::memcpy(caps, &filled, sizeof filled);
+  *type = result;
+  return S_OK;
+}
+
+STDMETHODIMP CDovoStream::Set(REFGUID, DWORD, void*, DWORD, void*, DWORD) { return E_NOTIMPL; }
+
+STDMETHODIMP CDovoStream::Get(REFGUID set, DWORD id, void*, DWORD, void* data, DWORD dataLength,
+                              DWORD* returned) {
+  if (set != AMPROPSETID_Pin) return E_PROP_SET_UNSUPPORTED;
+  if (id != AMPROPERTY_PIN_CATEGORY) return E_PROP_ID_UNSUPPORTED;
+  if (!data && !returned) return E_POINTER;
+  if (returned) *returned = sizeof(GUID);
+  if (!data) return S_OK;
+  if (dataLength < sizeof(GUID)) return E_UNEXPECTED;
+  std::memcpy(data, &PIN_CATEGORY_CAPTURE, sizeof(GUID));
+  return S_OK;
+}
+
+STDMETHODIMP CDovoStream::QuerySupported(REFGUID set, DWORD id, DWORD* support) {
+  if (set != AMPROPSETID_Pin) return E_PROP_SET_UNSUPPORTED;
+  if (id != AMPROPERTY_PIN_CATEGORY) return E_PROP_ID_UNSUPPORTED;
+  if (support) *support = KSPROPERTY_SUPPORT_GET;
+  return S_OK;
+}
+
+}  // namespace halvik::camera

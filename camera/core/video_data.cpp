@@ -1,0 +1,208 @@
+#include "camera/core/video_data.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace halvik::camera {
+namespace {
+
+HINSTANCE g_resourceModule = nullptr;
+
+constexpr int kLogoResource = 102;
+constexpr DWORD kPollMs = 10;
+// Under Wine a WM_COPYDATA payload is placed on the receiving thread's stack, so a
+// frame larger than the stack kills the client application. Reserve room for every
+// payload we accept (address space only; pages are committed as they are touched).
+constexpr SIZE_T kReceiverStackBytes = kMaxFramePayload + (8u << 20);
+
+}  // namespace
+
+void SetResourceModule(HINSTANCE module) { g_resourceModule = module; }
+
+HINSTANCE ResourceModule() { return g_resourceModule ? g_resourceModule : GetModuleHandleA("Pellam.ax"); }
+
+CVideoData::CVideoData() = default;
+
+CVideoData::~CVideoData() {
+  EndThread(1000);
+  // After a forced end the thread could not free the slots itself.
+  CriticalSectionLock lock(lock_);
+  buffers_.Free();
+}
+
+void CVideoData::LoadLogo() {
+  if (logo_.rows) return;
+  const HINSTANCE module = ResourceModule();
+  HRSRC found = module ? FindResourceA(module, MAKEINTRESOURCEA(kLogoResource), MAKEINTRESOURCEA(2)) : nullptr;
+  if (!found) return;
+  const DWORD size = SizeofResource(module, found);
+  HGLOBAL loaded = size ? LoadResource(module, found) : nullptr;
+  const void* bits = loaded ? LockResource(loaded) : nullptr;
+  if (bits) logo_ = ParseLogoTile(bits, size);
+}
+
+void CVideoData::Init() {
+  LoadLogo();
+  if (Started()) return;
+  // One receiver thread at a time: a thread still creating its window is waited for on
+  // the next sample, never doubled.
+  if (m_hThread) {
+    if (WaitForSingleObject(m_hThread.Get(), 0) == WAIT_TIMEOUT) return;
+    m_hThread.Reset();
+  }
+  m_ThreadState = 1;
+  m_hThread.Reset(CreateThread(nullptr, kReceiverStackBytes, &CVideoData::ReceiverThreadProc, this,
+                               STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+  if (!m_hThread) {
+    m_ThreadState = 0;
+    return;
+  }
+  for (int i = 0; i < 10 && !Started(); ++i) Sleep(kPollMs);
+}
+
+DWORD WINAPI CVideoData::ReceiverThreadProc(void* self) {
+  static_cast<CVideoData*>(self)->ReceiverLoop();
+  return 0;
+}
+
+void CVideoData::ReceiverLoop() {
+  {
+    ComInit com(COINIT_APARTMENTTHREADED);
+    {
+      CriticalSectionLock lock(lock_);
+      buffers_.Init();  // without slots every frame is dropped
+    }
+    HWND window = CreateReceiverWindow();
+    if (window) {
+      m_hWnd = window;
+      while (m_ThreadState.load() > 0) {
+        MSG message;
+        bool quit = false;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+          if (message.message == WM_QUIT) {
+            quit = true;
+            break;
+          }
+          TranslateMessage(&message);
+          DispatchMessageA(&message);
+        }
+        if (quit || m_ThreadState.load() <= 0) break;
+        // Wakes at once for a message sent by another process (a frame), else looks at
+        // the stop request every 10 ms.
+        MsgWaitForMultipleObjectsEx(0, nullptr, kPollMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+      }
+      m_hWnd = nullptr;
+      SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+      DestroyWindow(window);
+      // The class's window procedure lives in this module: drop the class with its last
+      // window so a later load of the module never meets a stale registration.
+      UnregisterClassA(kReceiverWindowClass, module_);
+    }
+    CriticalSectionLock lock(lock_);
+    buffers_.Free();
+  }
+  m_ThreadState = 0;
+}
+
+HWND CVideoData::CreateReceiverWindow() {
+  module_ = GetModuleHandleA(nullptr);
+  if (!module_) return nullptr;
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = &CVideoData::ReceiverWndProc;
+  windowClass.hInstance = module_;
+  windowClass.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(32512));  // IDI_APPLICATION
+  windowClass.hIconSm = windowClass.hIcon;
+  windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  windowClass.lpszClassName = kReceiverWindowClass;
+  RegisterClassExA(&windowClass);  // fails harmlessly when another pin registered it
+
+  char title[16];
+  std::snprintf(title, sizeof title, "%lu", static_cast<unsigned long>(GetTickCount()));
+  HWND window = CreateWindowExA(0, kReceiverWindowClass, title, WS_OVERLAPPEDWINDOW, 32, 32, 256, 256, nullptr,
+                                nullptr, module_, nullptr);
+  if (!window) return nullptr;
+  SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  ShowWindow(window, SW_HIDE);
+  return window;
+}
+
+LRESULT CALLBACK CVideoData::ReceiverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_COPYDATA) return DefWindowProcA(window, message, wParam, lParam);
+  const LRESULT fallback = DefWindowProcA(window, message, wParam, lParam);
+  auto* self = reinterpret_cast<CVideoData*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  return self ? self->OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam)) : fallback;
+}
+
+LRESULT CVideoData::OnCopyData(const COPYDATASTRUCT* copy) {
+  if (!copy) return 0;
+  switch (copy->dwData) {
+    case SENDDATATYPE_FRAME: {
+      if (copy->cbData > kMaxFramePayload) return 1;  // refused: nothing changes
+      CriticalSectionLock lock(lock_);
+      const DWORD now = GetTickCount();
+      buffers_.Add(copy->lpData, copy->cbData, m_infoSrc, now);
+      m_dwLastRecv = now;
+      return 1;
+    }
+    case SENDDATATYPE_SETINFO: {
+      CriticalSectionLock lock(lock_);
+      if (!copy->lpData || copy->cbData != sizeof(CamVideoInfo)) return 0;
+      std::memcpy(&m_infoSrc, copy->lpData, sizeof m_infoSrc);
+      buffers_.EmptyAll();
+      return 1;
+    }
+    case SENDDATATYPE_GETWIDTH: return m_infoDst.width;
+    case SENDDATATYPE_GETHEIGHT: return m_infoDst.height;
+    case SENDDATATYPE_GETFPS: return m_infoDst.fps;
+    case SENDDATATYPE_GETBIT: return m_infoDst.bit;
+    default: return 0;
+  }
+}
+
+CamVideoInfo CVideoData::SourceInfo() {
+  CriticalSectionLock lock(lock_);
+  return m_infoSrc;
+}
+
+int CVideoData::UpdateRegInfo() {
+  UniqueRegKey key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kCameraSettingsKey, 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return 0;
+  // Four raw bytes of whatever type; a longer value counts as missing.
+  const auto read = [&key](const char* name) -> std::optional<std::uint32_t> {
+    DWORD value = 0, size = sizeof value;
+    if (RegQueryValueExA(key.Get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) !=
+        ERROR_SUCCESS)
+      return std::nullopt;
+    return value;
+  };
+  StoredCameraSettings stored;
+  stored.keyOpened = true;
+  stored.width = read(kValueWidth);
+  stored.height = read(kValueHeight);
+  stored.bit = read(kValueBit);
+  stored.fps = read(kValueFps);
+  const CamVideoInfo decided = DecideCameraFormat(stored);
+  CriticalSectionLock lock(lock_);
+  m_infoDst = decided;
+  return 1;
+}
+
+void CVideoData::EndThread(DWORD timeoutMs) {
+  if (m_hThread && m_ThreadState.load() > 0) {
+    m_hWnd = nullptr;  // the thread destroys the window as it ends
+    m_ThreadState = -1;
+    // Waiting on the thread itself (not only its state word) guarantees it has left
+    // this module's code before the object, and perhaps the module, goes away.
+    if (WaitForSingleObject(m_hThread.Get(), timeoutMs) == WAIT_TIMEOUT) {
+      TerminateThread(m_hThread.Get(), 0);
+      WaitForSingleObject(m_hThread.Get(), 1000);
+      m_ThreadState = 0;
+    }
+  }
+  m_hThread.Reset();
+  m_hWnd = nullptr;
+}
+
+}  // namespace halvik::camera

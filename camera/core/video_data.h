@@ -1,0 +1,78 @@
+// The receiving end of the transport, one per camera pin: a thread of its own with a
+// hidden window of the receiver class, to which the sender sends formats and frames with
+// WM_COPYDATA, and the three frame slots the pin takes its pictures from. Everything
+// here runs inside the client application's process, so nothing another process sends
+// may crash or stall it, and nothing may hold the application's threads for long.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+
+#include "camera/core/buffer_list.h"
+#include "camera/core/frame_copy.h"
+#include "common/win/owners.h"
+#include "sender/camera_transport.h"
+
+namespace halvik::camera {
+
+// Module whose bitmap 102 is the no-signal tile: the filter module records itself when
+// loaded; without it the module named Pellam.ax is used.
+void SetResourceModule(HINSTANCE module);
+HINSTANCE ResourceModule();
+
+// Frames larger than this are refused unstored: far beyond any picture the camera
+// shows, and a bound on what another process can make the client allocate.
+inline constexpr DWORD kMaxFramePayload = 32u << 20;
+
+class CVideoData {
+ public:
+  CVideoData();
+  virtual ~CVideoData();
+  CVideoData(const CVideoData&) = delete;
+  CVideoData& operator=(const CVideoData&) = delete;
+
+  // Starts the receiver thread unless one is running, and waits about 100 ms for its
+  // window. Called by the pin for each sample while the receiver is not started.
+  void Init();
+  bool Started() const { return m_hWnd.load() != nullptr; }
+  HWND Window() const { return m_hWnd.load(); }
+  // Reads the registry format into m_infoDst; 1 when the settings key was opened.
+  int UpdateRegInfo();
+  // Stops the receiver thread, forcibly after `timeoutMs`.
+  void EndThread(DWORD timeoutMs);
+
+  // Guards the slots, the source format, the output size and the time of receipt.
+  CriticalSection& Lock() { return lock_; }
+  CVBufList& Buffers() { return buffers_; }
+  // Output format: width, height and bit follow the delivered samples (under the lock).
+  CamVideoInfo& OutputInfo() { return m_infoDst; }
+  CamVideoInfo SourceInfo();
+  // Tick of the last frame message; 0 when none came yet.
+  DWORD LastReceived() const { return m_dwLastRecv.load(); }
+  const LogoTile& Logo() const { return logo_; }
+
+  // Handles one message from a sender; the reply of the transport.
+  LRESULT OnCopyData(const COPYDATASTRUCT* copy);
+
+ private:
+  static DWORD WINAPI ReceiverThreadProc(void* self);
+  void ReceiverLoop();
+  HWND CreateReceiverWindow();
+  static LRESULT CALLBACK ReceiverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void LoadLogo();
+
+  std::atomic<HWND> m_hWnd{nullptr};
+  HINSTANCE module_ = nullptr;
+  UniqueHandle m_hThread;
+  // 1 while the thread runs (set before it starts), -1 when asked to stop, 0 when ended.
+  std::atomic<LONG> m_ThreadState{0};
+  CamVideoInfo m_infoDst = kDefaultCameraFormat;
+  CamVideoInfo m_infoSrc = kDefaultCameraFormat;
+  std::atomic<DWORD> m_dwLastRecv{0};
+  CVBufList buffers_;
+  CriticalSection lock_;
+  LogoTile logo_;
+};
+
+}  // namespace halvik::camera

@@ -1,0 +1,78 @@
+// A DirectShow source filter: owns an array of output pins and a state lock, answers
+// IBaseFilter (with IMediaFilter and IPersist), and starts and stops its pins' streaming
+// threads as the graph moves it between stopped, paused and running. A concrete filter
+// adds its pins in its constructor and may answer more interfaces in QueryInterface.
+#pragma once
+
+#include <windows.h>
+#include <strmif.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/dshow/com_server.h"
+#include "common/win/owners.h"
+
+namespace halvik::dshow {
+
+class SourcePin;
+
+class SourceFilter : public IBaseFilter {
+ public:
+  explicit SourceFilter(REFCLSID clsid);
+  virtual ~SourceFilter();
+  SourceFilter(const SourceFilter&) = delete;
+  SourceFilter& operator=(const SourceFilter&) = delete;
+
+  // IUnknown
+  STDMETHODIMP QueryInterface(REFIID iid, void** result) override;
+  STDMETHODIMP_(ULONG) AddRef() override;
+  STDMETHODIMP_(ULONG) Release() override;
+
+  // IPersist
+  STDMETHODIMP GetClassID(CLSID* clsid) override;
+
+  // IMediaFilter
+  STDMETHODIMP Stop() override;
+  STDMETHODIMP Pause() override;
+  STDMETHODIMP Run(REFERENCE_TIME start) override;
+  STDMETHODIMP GetState(DWORD timeoutMs, FILTER_STATE* state) override;
+  STDMETHODIMP SetSyncSource(IReferenceClock* clock) override;
+  STDMETHODIMP GetSyncSource(IReferenceClock** clock) override;
+
+  // IBaseFilter
+  STDMETHODIMP EnumPins(IEnumPins** pins) override;
+  STDMETHODIMP FindPin(LPCWSTR id, IPin** pin) override;
+  STDMETHODIMP QueryFilterInfo(FILTER_INFO* info) override;
+  STDMETHODIMP JoinFilterGraph(IFilterGraph* graph, LPCWSTR name) override;
+  STDMETHODIMP QueryVendorInfo(LPWSTR* info) override;
+
+  // Guards the filter's state, its pins' connections and their media types.
+  CriticalSection& StateLock() { return stateLock_; }
+  // The graph the filter belongs to (no reference held, as the graph owns the filter).
+  IFilterGraph* Graph() const { return graph_; }
+  FILTER_STATE State() const { return state_; }
+
+  int PinCount() const { return static_cast<int>(pins_.size()); }
+  SourcePin* Pin(int index) const;
+
+ protected:
+  // Takes ownership of the pin; call in the constructor, with the state lock held.
+  void AddPin(std::unique_ptr<SourcePin> pin);
+
+ private:
+  CLSID clsid_;
+  std::atomic<ULONG> refs_{1};
+  CriticalSection stateLock_;
+  std::vector<std::unique_ptr<SourcePin>> pins_;
+  FILTER_STATE state_ = State_Stopped;
+  REFERENCE_TIME start_ = 0;
+  ComPtr<IReferenceClock> clock_;
+  IFilterGraph* graph_ = nullptr;
+  std::wstring name_;
+  ModuleObjectCount alive_;
+};
+
+}  // namespace halvik::dshow
