@@ -7,8 +7,6 @@
 
 #include <cstring>
 #include <cwchar>
-#include <memory>
-#include <new>
 
 #include "drivercam/ks_request.h"
 
@@ -72,16 +70,20 @@ bool IsDriverService(const BYTE (&name)[kServiceNameBytes]) {
   return std::memcmp(name, kDriverServiceName, sizeof kDriverServiceName) == 0;
 }
 
-// Reads the detail of the matching interface into a zeroed buffer of the size the system
-// asked for and copies its path. The buffer is never smaller than the fixed part, so
-// setting the size field cannot overrun it even when the reported size is smaller.
+// The largest detail whose path fits the caller's buffer: the fixed part, 260 characters
+// and the terminator.
+constexpr DWORD kLargestDetail = kDevicePathOffset + kDevicePathChars * sizeof(wchar_t);
+
+// Reads the detail of the matching interface into a zeroed buffer and copies its path. A
+// detail larger than kLargestDetail holds a path too long for the caller: refused unread,
+// so no size a system reports leads to a large allocation. The buffer is never smaller
+// than the fixed part, so setting the size field cannot overrun it even when the reported
+// size is smaller.
 bool CopyDevicePath(IDeviceSystem& system, HDEVINFO set, SP_DEVICE_INTERFACE_DATA* iface, DWORD needed,
                     wchar_t (&path)[kDevicePathChars]) {
-  const std::size_t bytes = needed < kDetailFixedSize ? kDetailFixedSize : needed;
-  // DWORD elements keep the structure's alignment.
-  std::unique_ptr<DWORD[]> storage(new (std::nothrow) DWORD[(bytes + sizeof(DWORD) - 1) / sizeof(DWORD)]());
-  if (!storage) return false;
-  auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(storage.get());
+  if (needed > kLargestDetail) return false;
+  DWORD storage[kLargestDetail / sizeof(DWORD) + 1] = {};  // DWORDs keep the structure's alignment
+  auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(storage);
   detail->cbSize = kDetailFixedSize;
   if (!system.GetDeviceInterfaceDetail(set, iface, detail, needed, nullptr, nullptr)) return false;
 

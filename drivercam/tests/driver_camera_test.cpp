@@ -249,13 +249,29 @@ TEST_F(DriverCameraTest, UnterminatedPathIsReadOnlyWithinTheDetail) {
   EXPECT_TRUE(buffer.GuardsIntact());
 }
 
-TEST_F(DriverCameraTest, ReportedSizeBelowTheFixedPartNeverOverrunsTheDetail) {
-  FakeInterface driver = Interface(L"Quorvex", kDriverPath);
-  driver.reportedSize = 2;
-  system_.interfaces = {driver};
-  EXPECT_EQ(Open(), nullptr);
-  EXPECT_EQ(system_.calls,
-            (Calls{"GetClassDevs", "Enum 0", "DetailSize 0", "Service 0", "Detail 0", "Destroy"}));
+TEST_F(DriverCameraTest, ReportedDetailSizesOutsideAPathsRangeAreSafe) {
+  struct Case {
+    const char* what;
+    DWORD reportedSize;
+    Calls calls;
+  } cases[] = {
+      {"below the fixed part: the buffer still holds the size field",
+       2,
+       {"GetClassDevs", "Enum 0", "DetailSize 0", "Service 0", "Detail 0", "Destroy"}},
+      {"beyond any path that fits: refused unread, nothing allocated",
+       0x7FFFFFF0,
+       {"GetClassDevs", "Enum 0", "DetailSize 0", "Service 0", "Destroy"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFakeDeviceSystem system;
+    FakeInterface driver = Interface(L"Quorvex", kDriverPath);
+    driver.reportedSize = c.reportedSize;
+    system.interfaces = {driver};
+    EXPECT_EQ(OpenDriverCamera(system), nullptr);
+    EXPECT_EQ(system.calls, c.calls);
+    EXPECT_EQ(system.breaches, Calls{});
+  }
 }
 
 // --- IVRA_UnInitialize ---------------------------------------------------------------
