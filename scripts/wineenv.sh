@@ -66,6 +66,9 @@ REGEDIT4
 "MS UI Gothic"="IPAPGothic"
 REG
   "$WINE64" regedit /S "$reg" >/dev/null 2>&1 || { echo "wineenv: registry settings failed" >&2; return 1; }
+  # The version value alone makes Wine report a server product type (6.1, type 3);
+  # winecfg sets the whole desktop Windows 7 record, which the engine's checks accept.
+  "$WINE64" winecfg -v win7 >/dev/null 2>&1 || { echo "wineenv: winecfg -v win7 failed" >&2; return 1; }
   "$WINESERVER" -w
   touch "$WINEPREFIX/.halvik-ready"
 }

@@ -1,0 +1,176 @@
+#include "engine/win/stream_thread.h"
+
+#include <utility>
+
+#include "common/trace.h"
+#include "engine/core/packed_frame.h"
+#include "sender/sorrel.h"
+
+namespace halvik::engine {
+
+namespace {
+
+constexpr DWORD kStartSettleMs = 1000;
+constexpr DWORD kStopWaitMs = 3000;
+constexpr DWORD kStillIntervalMs = 100;
+
+CamVideoInfo FormatOf(const CapDst& d) { return CamVideoInfo{d.nWidth, d.nHeight, 24, d.nFps}; }
+
+// Sorrel_Initialize takes an initialisation record it does not read beyond its size.
+void* OpenSender() {
+  int param[8] = {};
+  return Sorrel_Initialize(param);
+}
+
+}  // namespace
+
+CStreamThread::~CStreamThread() { Stop(); }
+
+int CStreamThread::Start() {
+  if (thread_) {
+    // A thread that ended on its own (no sender could be opened) is replaced, so a later
+    // source can try again; a live one is kept.
+    if (WaitForSingleObject(thread_.Get(), 0) == WAIT_TIMEOUT) return 1;
+    thread_.Reset();
+  }
+  stopRequest_.store(0);
+  state_.store(kWorkerStopped);
+  UniqueHandle thread(CreateThread(nullptr, 0, &CStreamThread::ThreadMain, this, CREATE_SUSPENDED, nullptr));
+  if (!thread) {
+    state_.store(kWorkerNone);
+    return 0;
+  }
+  SetThreadPriority(thread.Get(), THREAD_PRIORITY_BELOW_NORMAL);
+  thread_ = std::move(thread);
+  ResumeThread(thread_.Get());
+  Sleep(kStartSettleMs);
+  return 1;
+}
+
+int CStreamThread::Stop() {
+  if (thread_) {
+    stopRequest_.store(1);
+    state_.store(kWorkerNone);
+    if (WaitForSingleObject(thread_.Get(), kStopWaitMs) != WAIT_OBJECT_0) {
+      Trace("ERROR CStreamThread::Stop (TerminateThread)\r\n");
+      TerminateThread(thread_.Get(), 0xFFFFFFFF);
+      WaitForSingleObject(thread_.Get(), kStopWaitMs);
+      // The thread cannot close its handle any more; the system frees the mutex it held.
+      sender_.store(nullptr);
+    }
+    thread_.Reset();
+  }
+  return 1;
+}
+
+int CStreamThread::SetStateIfStarted(std::int32_t state) {
+  if (state_.load() == kWorkerNone) return 0;
+  state_.store(state);
+  return 1;
+}
+
+int CStreamThread::TakeDestination(const CapDst& d) {
+  if (sender_.load()) {
+    CriticalSectionLock lock(destinationLock_);
+    pending_ = d;
+    pendingFlag_.store(1);
+    return 1;
+  }
+  {
+    CriticalSectionLock lock(destinationLock_);
+    active_ = d;
+  }
+  void* sender = OpenSender();
+  if (!sender) return 0;
+  const CamVideoInfo format = FormatOf(d);
+  Sorrel_SetFormat(sender, &format);
+  Sorrel_UnInitialize(sender);
+  return 1;
+}
+
+CapDst CStreamThread::ActiveDestination() const {
+  CriticalSectionLock lock(destinationLock_);
+  return active_;
+}
+
+bool CStreamThread::TakePending() {
+  if (!pendingFlag_.load()) return false;
+  CriticalSectionLock lock(destinationLock_);
+  pendingFlag_.store(0);
+  active_ = pending_;
+  return true;
+}
+
+DWORD WINAPI CStreamThread::ThreadMain(void* self) {
+  try {
+    static_cast<CStreamThread*>(self)->Body();
+  } catch (...) {
+    // Nothing may leave the thread; the state tells the owner the worker is gone.
+    static_cast<CStreamThread*>(self)->state_.store(kWorkerNone);
+  }
+  return 0;
+}
+
+void CStreamThread::Body() {
+  if (!sender_.load()) sender_.store(OpenSender());
+  if (sender_.load()) RunLoop();
+  state_.store(kWorkerNone);
+  if (void* sender = sender_.exchange(nullptr)) Sorrel_UnInitialize(sender);
+}
+
+void CStreamThread::RunLoop() {
+  const CapDst first = ActiveDestination();
+  const CamVideoInfo format = FormatOf(first);
+  Sorrel_SetFormat(sender_.load(), &format);
+  // The pace is fixed for the life of the thread; a new rate takes effect on restart.
+  const DWORD period = FramePeriodMs(first.nFps);
+  DWORD last = 0;
+
+  while (!stopRequest_.load()) {
+    if (TakePending()) {
+      const CamVideoInfo newFormat = FormatOf(ActiveDestination());
+      Sorrel_SetFormat(sender_.load(), &newFormat);
+    }
+    const CapDst active = ActiveDestination();
+    if (state_.load() != kWorkerRunning) {
+      if (active.hPreviewWnd) InvalidateRect(active.hPreviewWnd, nullptr, FALSE);
+      SendStill(active);
+      Sleep(kStillIntervalMs);
+      continue;
+    }
+    const DWORD now = GetTickCount();
+    const DWORD due = last + period;
+    // Unsigned tick arithmetic, as the tick count wraps; lateness is not carried forward.
+    if (due > now) {
+      Sleep(due - now);
+    } else {
+      Sleep(1);
+    }
+    last = GetTickCount();
+    SendFrame(active);
+  }
+}
+
+void CStreamThread::SendStill(const CapDst& active) {
+  if (!sendFlag_.load()) return;
+  const CStoptimeScreenData* still = still_.load();
+  if (!still) return;
+  const std::shared_ptr<const PackedFrame> image = still->Image();
+  if (!image || image->Empty()) return;
+  const CamVideoInfo format = FormatOf(active);
+  Sorrel_SetData(sender_.load(), image->Bits(), static_cast<unsigned>(image->ImageSize()), &format);
+}
+
+void CStreamThread::SendFrame(const CapDst& active) {
+  PackedFrame frame = To24Bits(grabber_.Grab(active.nWidth, active.nHeight));
+  if (frame.Empty()) return;
+  if (active.hPreviewWnd) DrawFrame(frame, active.hPreviewWnd);
+  void* sender = sender_.load();
+  if (!sendFlag_.load() || !sender) return;
+  // The padded rows of the frame: for every size the camera takes, width x height x 3.
+  const auto length = static_cast<unsigned>(frame.ImageSize());
+  const CamVideoInfo format = FormatOf(active);
+  Sorrel_SetData(sender, frame.Bits(), length, &format);
+}
+
+}  // namespace halvik::engine
