@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/win/owners.h"
 #include "engine/win/environment.h"
 #include "tests/support/test_support.h"
 
@@ -50,6 +51,29 @@ TEST(Environment, DirectXVersionFromDxDiagAndFromFiles) {
   EXPECT_EQ(ReadDirectXVersion(&code), S_OK);
   EXPECT_EQ(code, 0x90003u);
   EXPECT_EQ(ReadDirectXVersion(nullptr), E_POINTER);
+}
+
+// Wine's per-program DLL settings: an empty entry keeps that program from loading the DLL.
+constexpr char kProbeOverrides[] = "Software\\Wine\\AppDefaults\\dx_version_probe.exe\\DllOverrides";
+
+TEST(Environment, WithoutTheDxDiagProviderTheFileVersionDecides) {
+  RegDeleteKeyA(HKEY_CURRENT_USER, kProbeOverrides);
+  halvik::test::ChildProcess normal;
+  ASSERT_TRUE(normal.Start("dx_version_probe.exe", ""));
+  EXPECT_EQ(normal.Wait(30000), 0x90003);
+
+  {
+    UniqueRegKey key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kProbeOverrides, 0, nullptr, 0, KEY_WRITE, nullptr, key.Put(),
+                              nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key.Get(), "dxdiagn", 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1), ERROR_SUCCESS);
+  }
+  halvik::test::ChildProcess withoutProvider;
+  ASSERT_TRUE(withoutProvider.Start("dx_version_probe.exe", ""));
+  const int code = withoutProvider.Wait(30000);
+  RegDeleteKeyA(HKEY_CURRENT_USER, kProbeOverrides);
+  EXPECT_EQ(code, 0x90000);
 }
 
 }  // namespace
