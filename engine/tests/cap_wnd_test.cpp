@@ -144,6 +144,33 @@ TEST(CapWnd, DrawFitsTheFrameAndFillsTheBandsBlack) {
   EXPECT_FALSE(DrawFrame(green, nullptr));
 }
 
+TEST(CapWnd, SixteenBitBitmapBecomesAFiveSixFivePackedFrame) {
+  // A 5-6-5 DIB section stands in for the bitmap of a 16-bit display.
+  struct {
+    BITMAPINFOHEADER header;
+    DWORD masks[3];
+  } info{{sizeof(BITMAPINFOHEADER), 2, 2, 1, 16, BI_BITFIELDS, 0, 0, 0, 0, 0}, {0xF800, 0x07E0, 0x001F}};
+  void* bits = nullptr;
+  GdiBitmap section(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0));
+  ASSERT_TRUE(section);
+  const std::uint16_t pixels[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};  // bottom row first
+  std::memcpy(bits, pixels, sizeof pixels);
+  GdiFlush();
+
+  PackedFrame frame = BitmapToPackedFrame(section.Get());
+  ASSERT_FALSE(frame.Empty());
+  EXPECT_EQ(frame.Header().bitCount, 16);
+  EXPECT_EQ(frame.Header().compression, 0u);
+  EXPECT_EQ(frame.Bits() - frame.Data(), 40) << "no masks inside the packed frame";
+  PackedFrame frame24 = To24Bits(std::move(frame));
+  ASSERT_FALSE(frame24.Empty());
+  EXPECT_EQ(Pixel(frame24, 0, 1), kRedPx);
+  EXPECT_EQ(Pixel(frame24, 1, 1), (std::vector<int>{0, 255, 0}));
+  EXPECT_EQ(Pixel(frame24, 0, 0), kBluePx);
+  EXPECT_EQ(Pixel(frame24, 1, 0), (std::vector<int>{255, 255, 255}));
+  EXPECT_TRUE(BitmapToPackedFrame(nullptr).Empty());
+}
+
 // The process's GDI handle table is filled until only a few hundred objects are left:
 // a grab or draw that kept a context, a bitmap or a selected object would use them up
 // within a few hundred frames and then fail.

@@ -157,6 +157,22 @@ TEST_F(StreamThreadTest, StopReturnsWithinItsBoundedWaitWhenTheReceiverHangs) {
   EXPECT_EQ(worker_.State(), kWorkerNone);
 }
 
+TEST_F(StreamThreadTest, TargetClosedWhileRunningGivesNoFramesAndNoError) {
+  Prepare(Destination(160, 120, 30));
+  ASSERT_EQ(worker_.Start(), 1);
+  ASSERT_EQ(worker_.Run(), 1);
+  Sleep(300);
+  target_.Destroy();
+  Sleep(100);
+  const size_t closed = receiver_.Log().size();
+  Sleep(500);
+  EXPECT_EQ(receiver_.Log().size(), closed) << "nothing is sent for a window that is gone";
+  EXPECT_EQ(worker_.State(), kWorkerRunning) << "the source stays applied";
+  EXPECT_EQ(worker_.Pause(), 1);
+  Sleep(300);
+  EXPECT_GT(Count(receiver_.Log(), closed, FrameLine(160, 120, 0)), 0) << "paused still sends the still image";
+}
+
 TEST_F(StreamThreadTest, NoSenderHandleEndsTheThreadAndAStartRetries) {
   Prepare(Destination(160, 120, 20));
   const std::string release = halvik::test::UniqueTag("hold");
