@@ -55,8 +55,9 @@ int CStreamThread::Stop() {
       Trace("ERROR CStreamThread::Stop (TerminateThread)\r\n");
       TerminateThread(thread_.Get(), 0xFFFFFFFF);
       WaitForSingleObject(thread_.Get(), kStopWaitMs);
-      // The thread cannot close its handle any more; the system frees the mutex it held.
-      sender_.store(nullptr);
+      // The thread can no longer close its sender; close it here, or no sender could
+      // ever be opened again while this process lives.
+      if (void* sender = sender_.exchange(nullptr)) Sorrel_UnInitialize(sender);
     }
     thread_.Reset();
   }
