@@ -11,7 +11,7 @@
 
 namespace halvik::engine::test {
 
-struct BmpSpec {
+struct BmpLayout {
   int bits = 24;
   std::int32_t width = 4;
   std::int32_t height = 4;  // negative: top-down
@@ -20,10 +20,10 @@ struct BmpSpec {
   std::function<void(std::uint8_t* pixel, int x, int fileRow)> pixel;
 };
 
-inline std::vector<std::uint8_t> MakeBmp(const BmpSpec& spec) {
-  const std::int64_t rows = spec.height < 0 ? -static_cast<std::int64_t>(spec.height) : spec.height;
-  const std::uint64_t row = RowLength(spec.width, spec.bits);
-  const std::uint64_t table = spec.bits <= 8 ? (std::uint64_t{1} << spec.bits) * 4 : 0;
+inline std::vector<std::uint8_t> MakeBmp(const BmpLayout& layout) {
+  const std::int64_t rows = layout.height < 0 ? -static_cast<std::int64_t>(layout.height) : layout.height;
+  const std::uint64_t row = RowLength(layout.width, layout.bits);
+  const std::uint64_t table = layout.bits <= 8 ? (std::uint64_t{1} << layout.bits) * 4 : 0;
   std::vector<std::uint8_t> file(14 + 40 + table + row * rows, 0);
   file[0] = 'B';
   file[1] = 'M';
@@ -33,15 +33,15 @@ inline std::vector<std::uint8_t> MakeBmp(const BmpSpec& spec) {
   std::memcpy(&file[10], &offset, 4);
   DibHeader h{};
   h.size = 40;
-  h.width = spec.width;
-  h.height = spec.height;
+  h.width = layout.width;
+  h.height = layout.height;
   h.planes = 1;
-  h.bitCount = static_cast<std::uint16_t>(spec.bits);
-  h.compression = spec.compression;
+  h.bitCount = static_cast<std::uint16_t>(layout.bits);
+  h.compression = layout.compression;
   std::memcpy(&file[14], &h, 40);
-  if (spec.pixel)
+  if (layout.pixel)
     for (std::int64_t y = 0; y < rows; ++y)
-      for (int x = 0; x < spec.width; ++x) spec.pixel(&file[offset + row * y + x * (spec.bits / 8)], x, static_cast<int>(y));
+      for (int x = 0; x < layout.width; ++x) layout.pixel(&file[offset + row * y + x * (layout.bits / 8)], x, static_cast<int>(y));
   return file;
 }
 

@@ -10,7 +10,7 @@
 namespace halvik::engine {
 namespace {
 
-using test::BmpSpec;
+using test::BmpLayout;
 using test::MakeBmp;
 using test::SetU32;
 
