@@ -1,0 +1,194 @@
+// The movie graph end to end under Wine: a real movie, the real sender, and a receiver
+// window in another process that logs what arrives.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/win/owners.h"
+#include "engine/movie/ds_graph.h"
+#include "engine/movie/media_probe.h"
+#include "engine/movie/movie_project.h"
+#include "engine/win/stoptime_screen.h"
+#include "sender/camera_transport.h"
+#include "sender/sorrel.h"
+#include "tests/support/test_support.h"
+
+namespace halvik::engine {
+namespace {
+
+std::string Media(const char* name) {
+  const char* dir = std::getenv("HALVIK_TEST_MEDIA");
+  return std::string(dir ? dir : ".") + "\\" + name;
+}
+
+std::string TempPath(const std::string& name) {
+  char dir[MAX_PATH];
+  GetTempPathA(MAX_PATH, dir);
+  return std::string(dir) + name;
+}
+
+// A 2 x 2 24-bit BMP whose every pixel is blue 77, green 2, red 3: a still-image frame
+// then starts with the byte 77, which no frame of the test movies does (their
+// bottom-left corner is black or nearly so).
+std::string WriteStillImage() {
+  const std::string path = TempPath("ds_graph_still.bmp");
+  const unsigned char row[8] = {77, 2, 3, 77, 2, 3, 0, 0};
+  unsigned char file[70] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24};
+  std::memcpy(file + 54, row, 8);
+  std::memcpy(file + 62, row, 8);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file), sizeof file);
+  return path;
+}
+
+void RegisterCamera() {
+  UniqueRegKey key;
+  RegCreateKeyExA(HKEY_CLASSES_ROOT, kCameraCategoryInstanceKey, 0, nullptr, 0, KEY_WRITE, nullptr, key.Put(),
+                  nullptr);
+  RegSetValueExA(key.Get(), "FriendlyName", 0, REG_SZ, reinterpret_cast<const BYTE*>(kCameraFriendlyName),
+                 sizeof kCameraFriendlyName);
+}
+
+// Lets the thread's windows (the renderer's) work while the test waits.
+void Pump(DWORD ms) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < ms) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    Sleep(10);
+  }
+}
+
+struct LogCounts {
+  int still = 0, movie = 0, other = 0;
+};
+
+LogCounts Count(const std::vector<std::string>& lines, size_t from) {
+  LogCounts counts;
+  for (size_t i = from; i < lines.size(); ++i) {
+    if (lines[i] == "code=0 len=230400 first=77") ++counts.still;
+    else if (lines[i].rfind("code=0 len=230400", 0) == 0) ++counts.movie;
+    else if (lines[i].rfind("code=0", 0) == 0) ++counts.other;
+  }
+  return counts;
+}
+
+class DsGraphTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterCamera();
+    tag_ = test::UniqueTag("movie");
+    log_ = TempPath(tag_ + ".log");
+    ASSERT_TRUE(receiver_.Start("test_receiver.exe", tag_ + " \"" + log_ + "\""));
+    ASSERT_TRUE(test::WaitForNamedEvent(tag_ + "-ready", 20000));
+
+    CapDst d{};
+    d.nWidth = 320;
+    d.nHeight = 240;
+    d.nFps = 15;
+    const std::string still = WriteStillImage();
+    std::snprintf(d.szStillImagePath, sizeof d.szStillImagePath, "%s", still.c_str());
+    ASSERT_EQ(stillImage_.Rebuild(&d), 1);
+  }
+  void TearDown() override {
+    graph_.TearDown();
+    test::SetNamedEvent(tag_ + "-quit");
+    receiver_.Wait(10000);
+  }
+
+  bool BuildMovie(const char* file, int width, int height, double rate) {
+    MediaInfo info;
+    if (!ProbeMediaFile(Media(file).c_str(), &info)) return false;
+    const auto length = static_cast<std::uint32_t>(info.lengthMs);
+    project_.Reset();
+    project_.AddTrack(kAudioTrack);
+    project_.AddTrack(kVideoTrack);
+    if (!project_.AddClip(1, Media(file), length, length)) return false;
+    if (info.hasAudio) project_.AddClip(0, Media(file), length, length);
+    GroupFormatRecord format;
+    format.width = width;
+    format.height = height;
+    format.rate = rate;
+    if (!project_.Build(format)) return false;
+    graph_.SetDestination(width, height, rate);
+    return graph_.Build(&*project_.Builder().Timeline(), nullptr) == 1;
+  }
+
+  std::vector<std::string> Log() const { return test::ReadLines(log_); }
+
+  ComInit com_;
+  std::string tag_, log_;
+  test::ChildProcess receiver_;
+  CStoptimeScreenData stillImage_;
+  CProjectData project_{[](const std::string& path, MediaInfo* info) {
+    return ProbeMediaFile(path.c_str(), info);
+  }};
+  CDsGraph graph_{&stillImage_};
+};
+
+TEST_F(DsGraphTest, PlaysPausesSeeksAndShowsTheStillImageWhenNotRunning) {
+  ASSERT_TRUE(BuildMovie("clip_sound.avi", 320, 240, 15));
+  EXPECT_EQ(graph_.State(), kGraphPaused);
+  EXPECT_TRUE(graph_.HasSender());
+  DWORD fps = 0, size = sizeof fps;
+  RegGetValueA(HKEY_CURRENT_USER, kCameraSettingsKey, kValueFps, RRF_RT_REG_DWORD, nullptr, &fps, &size);
+  EXPECT_EQ(fps, 30u) << "a movie always publishes 30 fps";
+
+  Pump(500);
+  LogCounts paused = Count(Log(), 0);
+  EXPECT_GE(paused.still, 4) << "the still image every 50 ms while paused";
+  EXPECT_LE(paused.movie, 1) << "only the frame the paused graph shows in the preview";
+
+  size_t mark = Log().size();
+  ASSERT_EQ(graph_.Run(), 1);
+  Pump(2000);
+  LogCounts running = Count(Log(), mark);
+  EXPECT_GE(running.movie, 20) << "about 15 frames a second while running";
+  EXPECT_LE(running.movie, 34);
+  EXPECT_LE(running.still, 2);
+  EXPECT_GT(graph_.Position(), 10000000);
+
+  ASSERT_EQ(graph_.Pause(), 1);
+  Pump(300);
+  mark = Log().size();
+  Pump(500);
+  LogCounts pausedAgain = Count(Log(), mark);
+  EXPECT_GE(pausedAgain.still, 4);
+  EXPECT_EQ(pausedAgain.movie, 0);
+
+  // A seek to the end lands 5 ms before it and keeps the graph paused.
+  LONGLONG duration = 0;
+  ASSERT_EQ(graph_.Seek(40000000), 1);
+  duration = graph_.Position();
+  EXPECT_EQ(graph_.State(), kGraphPaused);
+  EXPECT_GT(duration, 39000000);
+  EXPECT_LT(duration, 40000000);
+
+  ASSERT_EQ(graph_.Stop(), 1);
+  EXPECT_EQ(graph_.State(), kGraphStopped);
+  graph_.TearDown();
+  EXPECT_EQ(graph_.State(), kGraphNone);
+  int param[8] = {};
+  void* sender = Sorrel_Initialize(param);
+  EXPECT_NE(sender, nullptr) << "tear-down closes the sender handle";
+  Sorrel_UnInitialize(sender);
+}
+
+TEST_F(DsGraphTest, SendFlagOffKeepsFramesInThePreview) {
+  graph_.SetSendFlag(0);
+  ASSERT_TRUE(BuildMovie("wide_silent.avi", 320, 240, 30));
+  ASSERT_EQ(graph_.Run(), 1);
+  Pump(800);
+  graph_.Pause();
+  Pump(300);
+  EXPECT_EQ(Count(Log(), 0).movie + Count(Log(), 0).still, 0);
+}
+
+}  // namespace
+}  // namespace halvik::engine
