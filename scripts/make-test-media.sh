@@ -29,6 +29,8 @@ make clip.wmv -f lavfi -i "$(video 320x240 25 3)" -f lavfi -i "$(tone 3)" \
   -vf "$counter" -c:v wmv2 -b:v 1M -c:a wmav2 -shortest
 # Sound only.
 make tone.wav -f lavfi -i "$(tone 2)"
+# Random bytes under a movie's name.
+[ -s "$out/noise.avi" ] || head -c 200000 /dev/urandom > "$out/noise.avi"
 # The same movie under names the probe judges by extension.
 [ -s "$out/clip.MOV" ] || cp "$out/wide_silent.avi" "$out/clip.MOV"
 [ -s "$out/clip.mov" ] || cp "$out/wide_silent.avi" "$out/clip.mov"

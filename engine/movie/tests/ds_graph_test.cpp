@@ -170,13 +170,56 @@ TEST_F(DsGraphTest, PlaysPausesSeeksAndShowsTheStillImageWhenNotRunning) {
   EXPECT_GT(duration, 39000000);
   EXPECT_LT(duration, 40000000);
 
+  // Seeking while running keeps it running.
+  ASSERT_EQ(graph_.Run(), 1);
+  ASSERT_EQ(graph_.Seek(10000000), 1);
+  EXPECT_EQ(graph_.State(), kGraphRunning);
+  mark = Log().size();
+  Pump(600);
+  EXPECT_GE(Count(Log(), mark).movie, 5);
+
+  // Stop and rewind, as the engine's stop command does: the still image again.
   ASSERT_EQ(graph_.Stop(), 1);
   EXPECT_EQ(graph_.State(), kGraphStopped);
+  ASSERT_EQ(graph_.Seek(0), 1);
+  EXPECT_EQ(graph_.Position(), 0);
+  EXPECT_EQ(graph_.State(), kGraphStopped);
+  Pump(200);
+  mark = Log().size();
+  Pump(500);
+  EXPECT_GE(Count(Log(), mark).still, 4);
+  EXPECT_EQ(Count(Log(), mark).movie, 0);
   graph_.TearDown();
   EXPECT_EQ(graph_.State(), kGraphNone);
   int param[8] = {};
   void* sender = Sorrel_Initialize(param);
   EXPECT_NE(sender, nullptr) << "tear-down closes the sender handle";
+  Sorrel_UnInitialize(sender);
+}
+
+TEST_F(DsGraphTest, FailedBuildTearsDownAndFreesTheSender) {
+  // The timeline names a file the graph cannot open.
+  CProjectData project([](const std::string&, MediaInfo* info) {
+    *info = MediaInfo{4000, 0, 1, 25};
+    return true;
+  });
+  project.Reset();
+  project.AddTrack(kVideoTrack);
+  ASSERT_TRUE(project.AddClip(0, Media("does-not-exist.avi"), 4000, 4000));
+  GroupFormatRecord format;
+  format.width = 320;
+  format.height = 240;
+  format.rate = 15;
+  ASSERT_TRUE(project.Build(format));
+  EXPECT_EQ(graph_.Build(&*project.Builder().Timeline(), nullptr), 0);
+  EXPECT_EQ(graph_.State(), kGraphNone);
+  EXPECT_FALSE(graph_.HasSender());
+  EXPECT_EQ(graph_.Run(), 0);
+  EXPECT_EQ(graph_.Seek(0), 0);
+  EXPECT_EQ(graph_.Position(), 0);
+  int param[8] = {};
+  void* sender = Sorrel_Initialize(param);
+  EXPECT_NE(sender, nullptr);
   Sorrel_UnInitialize(sender);
 }
 

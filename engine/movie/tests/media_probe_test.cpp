@@ -39,6 +39,7 @@ TEST_F(MediaProbeTest, RealFiles) {
       {"clip.MOV", true, 0, 1, 9900, 10100, 30.0},
       {"clip.mov", false, 0, 0, 0, 0, 0.0},
       {"missing.avi", false, 0, 0, 0, 0, 0.0},
+      {"noise.avi", false, 0, 0, 0, 0, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
