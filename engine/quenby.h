@@ -78,6 +78,11 @@ struct CapExecInfo {
   std::int32_t nFps;
 };
 
+// The layout other modules were built against; checked here for both pointer widths.
+static_assert(sizeof(CapDst) == (sizeof(void*) == 8 ? 288 : 280), "CapDst layout");
+static_assert(sizeof(CapSrc) == (sizeof(void*) == 8 ? 32 : 24), "CapSrc layout");
+static_assert(sizeof(CapFileInfo) == 20 && sizeof(CapExecInfo) == 12, "result records layout");
+
 // Public capture states; callers test them bit by bit.
 enum CapState : std::int32_t {
   kCapStateNone = 0,
