@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/tests/bmp_file.h"
 #include "engine/tests/win_fixtures.h"
 #include "engine/win/stream_thread.h"
 
@@ -20,7 +21,7 @@ using test::Receiver;
 using Lines = std::vector<std::string>;
 
 // The grabbed window's bottom-left pixel has blue 77, so a live frame's first byte is 77;
-// the still image is black, so its first byte is 0.
+// a black still image's first byte is 0.
 constexpr COLORREF kTargetColour = RGB(10, 20, 77);
 
 std::string FrameLine(int w, int h, int first) {
@@ -50,8 +51,10 @@ class StreamThreadTest : public ::testing::Test {
     ASSERT_TRUE(test::RegisterCamera(true));
     ASSERT_TRUE(receiver_.Started());
   }
-  // A worker aimed at the target window with a black still image of the destination.
-  void Prepare(const CapDst& d) {
+  // A worker aimed at the target window, with the still image of the destination (black
+  // unless a still image file is named).
+  void Prepare(CapDst d, const std::string& stillPath = "") {
+    std::snprintf(d.szStillImagePath, sizeof d.szStillImagePath, "%s", stillPath.c_str());
     still_.Rebuild(&d);
     worker_.SetStillImage(&still_);
     worker_.Grabber().SetTarget(target_.Get(), nullptr);
@@ -65,7 +68,18 @@ class StreamThreadTest : public ::testing::Test {
 };
 
 TEST_F(StreamThreadTest, StillWhileStoppedOrPausedLiveFramesWhileRunning) {
-  Prepare(Destination(160, 120, 20));
+  // A still image file twice the destination size whose bottom-left pixel has blue 33.
+  char dir[MAX_PATH];
+  GetTempPathA(MAX_PATH, dir);
+  const std::string stillPath = std::string(dir) + halvik::test::UniqueTag("still") + ".bmp";
+  {
+    const std::vector<std::uint8_t> bmp = test::MakeBmp({24, 320, 240, 0, [](std::uint8_t* p, int, int) { p[0] = 33; }});
+    UniqueHandle file(CreateFileA(stillPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file.Get(), bmp.data(), static_cast<DWORD>(bmp.size()), &written, nullptr));
+  }
+  Prepare(Destination(160, 120, 20), stillPath);
+  DeleteFileA(stillPath.c_str());
   EXPECT_EQ(worker_.Run(), 0) << "no thread yet";
   ASSERT_EQ(worker_.Start(), 1);
   EXPECT_EQ(worker_.State(), kWorkerStopped);
@@ -75,7 +89,7 @@ TEST_F(StreamThreadTest, StillWhileStoppedOrPausedLiveFramesWhileRunning) {
   Lines log = receiver_.Log();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.front(), InfoLine(160, 120, 20));
-  const long stills = Count(log, 0, FrameLine(160, 120, 0));
+  const long stills = Count(log, 0, FrameLine(160, 120, 33));
   EXPECT_GE(stills, 12);  // 2 s at 10 a second, loosely
   EXPECT_LE(stills, 22);
   EXPECT_EQ(Count(log, 0, FrameLine(160, 120, 77)), 0);
@@ -94,7 +108,7 @@ TEST_F(StreamThreadTest, StillWhileStoppedOrPausedLiveFramesWhileRunning) {
   EXPECT_GE(live, static_cast<long>(ranMs / 50 / 2)) << ranMs << " ms";
   EXPECT_LE(live, static_cast<long>(ranMs / 50 * 5 / 4 + 2)) << ranMs << " ms";
   EXPECT_EQ(Count(log, runEnd, FrameLine(160, 120, 77)), 0) << "paused sends only the still image";
-  EXPECT_GE(Count(log, runEnd, FrameLine(160, 120, 0)), 5);
+  EXPECT_GE(Count(log, runEnd, FrameLine(160, 120, 33)), 5);
   EXPECT_EQ(worker_.State(), kWorkerPaused);
 
   EXPECT_EQ(worker_.Halt(), 1);
