@@ -199,6 +199,8 @@ TEST_F(StreamThreadTest, NoSenderHandleEndsTheThreadAndAStartRetries) {
   EXPECT_EQ(worker_.State(), kWorkerNone) << "the thread ended at once";
   for (auto command : {&CStreamThread::Run, &CStreamThread::Pause, &CStreamThread::Halt})
     EXPECT_EQ((worker_.*command)(), 0);
+  worker_.SetState(kWorkerStopped);  // as the control object does for a new source
+  EXPECT_EQ(worker_.State(), kWorkerNone) << "a state that no thread serves";
 
   halvik::test::SetNamedEvent(release);
   EXPECT_EQ(holder.Wait(20000), 1);

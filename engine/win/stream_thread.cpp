@@ -30,7 +30,7 @@ int CStreamThread::Start() {
   if (thread_) {
     // A thread that ended on its own (no sender could be opened) is replaced, so a later
     // source can try again; a live one is kept.
-    if (WaitForSingleObject(thread_.Get(), 0) == WAIT_TIMEOUT) return 1;
+    if (ThreadAlive()) return 1;
     thread_.Reset();
   }
   stopRequest_.store(0);
@@ -64,10 +64,21 @@ int CStreamThread::Stop() {
   return 1;
 }
 
+bool CStreamThread::ThreadAlive() const {
+  return thread_ && WaitForSingleObject(thread_.Get(), 0) == WAIT_TIMEOUT;
+}
+
+void CStreamThread::SetState(std::int32_t state) {
+  state_.store(state);
+  // The thread writes 0 as its last act; once it has ended, no later store may revive a
+  // state that nothing serves.
+  if (!ThreadAlive()) state_.store(kWorkerNone);
+}
+
 int CStreamThread::SetStateIfStarted(std::int32_t state) {
   if (state_.load() == kWorkerNone) return 0;
-  state_.store(state);
-  return 1;
+  SetState(state);
+  return state_.load() == kWorkerNone ? 0 : 1;
 }
 
 int CStreamThread::TakeDestination(const CapDst& d) {

@@ -32,8 +32,9 @@ class CStreamThread {
   int Run() { return SetStateIfStarted(kWorkerRunning); }
   int Pause() { return SetStateIfStarted(kWorkerPaused); }
   int Halt() { return SetStateIfStarted(kWorkerStopped); }
-  // The control object pauses the worker while it changes the target.
-  void SetState(std::int32_t state) { state_.store(state); }
+  // The control object pauses the worker while it changes the target, and sets it
+  // stopped or running for a new source. A worker whose thread has ended stays at 0.
+  void SetState(std::int32_t state);
   std::int32_t State() const { return state_.load(); }
 
   // A new destination: taken over at the next pass of a thread that holds a sender
@@ -57,6 +58,7 @@ class CStreamThread {
   void SendStill(const CapDst& active);
   void SendFrame(const CapDst& active);
   int SetStateIfStarted(std::int32_t state);
+  bool ThreadAlive() const;
 
   std::atomic<std::int32_t> stopRequest_{0};
   UniqueHandle thread_;
