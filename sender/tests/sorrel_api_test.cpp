@@ -19,17 +19,7 @@ using test::ChildProcess;
 using test::TraceRecorder;
 using Lines = std::vector<std::string>;
 
-// Writes (or removes) the camera's entry in the video-input-device category.
-void RegisterCamera(const char* friendlyName) {
-  RegDeleteKeyA(HKEY_CLASSES_ROOT, kCameraCategoryInstanceKey);
-  if (!friendlyName) return;
-  UniqueRegKey key;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, kCameraCategoryInstanceKey, 0, nullptr, 0, KEY_WRITE, nullptr,
-                            key.Put(), nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExA(key.Get(), "FriendlyName", 0, REG_SZ, reinterpret_cast<const BYTE*>(friendlyName),
-                 static_cast<DWORD>(strlen(friendlyName) + 1));
-}
+void RegisterCamera(const char* friendlyName) { test::RegisterCameraEntry(friendlyName); }
 
 std::optional<DWORD> ReadCameraSetting(const char* name) {
   DWORD value = 0, size = sizeof value;

@@ -1,8 +1,12 @@
 #include "tests/support/test_support.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
+
+#include "sender/camera_transport.h"
 
 namespace halvik::test {
 namespace {
@@ -81,6 +85,28 @@ std::vector<std::string> ReadLines(const std::string& path) {
   std::ifstream in(path);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+std::string TempFilePath(const std::string& name) {
+  char dir[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, dir);
+  return std::string(dir) + name;
+}
+
+std::string TestMediaPath(const std::string& name) {
+  const char* dir = std::getenv("HALVIK_TEST_MEDIA");
+  return std::string(dir ? dir : ".") + "\\" + name;
+}
+
+void RegisterCameraEntry(const char* friendlyName) {
+  RegDeleteKeyA(HKEY_CLASSES_ROOT, kCameraCategoryInstanceKey);
+  if (!friendlyName) return;
+  UniqueRegKey key;
+  if (RegCreateKeyExA(HKEY_CLASSES_ROOT, kCameraCategoryInstanceKey, 0, nullptr, 0, KEY_WRITE, nullptr, key.Put(),
+                      nullptr) != ERROR_SUCCESS)
+    return;
+  RegSetValueExA(key.Get(), "FriendlyName", 0, REG_SZ, reinterpret_cast<const BYTE*>(friendlyName),
+                 static_cast<DWORD>(std::strlen(friendlyName) + 1));
 }
 
 TraceRecorder::TraceRecorder() : handler_(AddVectoredExceptionHandler(1, OnException)) { Clear(); }

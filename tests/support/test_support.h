@@ -38,6 +38,16 @@ void SetNamedEvent(const std::string& name);
 
 std::vector<std::string> ReadLines(const std::string& path);
 
+// A file name in the system's temporary folder.
+std::string TempFilePath(const std::string& name);
+
+// A movie made by scripts/make-test-media.sh; ctest passes their folder in HALVIK_TEST_MEDIA.
+std::string TestMediaPath(const std::string& name);
+
+// Writes the camera's entry in the video-input-device category with this friendly name,
+// or removes it for null: the sender starts only when the camera is registered.
+void RegisterCameraEntry(const char* friendlyName);
+
 // Records every OutputDebugString text of this process while it lives (a vectored
 // exception handler sees the debug-print exception before the system handles it).
 class TraceRecorder {

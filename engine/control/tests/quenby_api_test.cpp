@@ -18,24 +18,9 @@
 namespace halvik::engine {
 namespace {
 
-std::string Media(const char* name) {
-  const char* dir = std::getenv("HALVIK_TEST_MEDIA");
-  return std::string(dir ? dir : ".") + "\\" + name;
-}
+std::string Media(const char* name) { return test::TestMediaPath(name); }
 
-std::string TempPath(const std::string& name) {
-  char dir[MAX_PATH];
-  GetTempPathA(MAX_PATH, dir);
-  return std::string(dir) + name;
-}
 
-void RegisterCamera() {
-  UniqueRegKey key;
-  RegCreateKeyExA(HKEY_CLASSES_ROOT, kCameraCategoryInstanceKey, 0, nullptr, 0, KEY_WRITE, nullptr, key.Put(),
-                  nullptr);
-  RegSetValueExA(key.Get(), "FriendlyName", 0, REG_SZ, reinterpret_cast<const BYTE*>(kCameraFriendlyName),
-                 sizeof kCameraFriendlyName);
-}
 
 CapDst Destination(int w, int h, int fps, const char* still = "") {
   CapDst d{};
@@ -67,9 +52,9 @@ int Count(const std::vector<std::string>& lines, size_t from, const std::string&
 class QuenbyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterCamera();
+    test::RegisterCameraEntry(kCameraFriendlyName);
     tag_ = test::UniqueTag("quenby");
-    log_ = TempPath(tag_ + ".log");
+    log_ = test::TempFilePath(tag_ + ".log");
     ASSERT_TRUE(receiver_.Start("test_receiver.exe", tag_ + " \"" + log_ + "\" --reply 320 240 15 24"));
     ASSERT_TRUE(test::WaitForNamedEvent(tag_ + "-ready", 20000));
     engine_ = Quenby_Create();

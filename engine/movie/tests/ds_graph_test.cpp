@@ -23,22 +23,14 @@
 namespace halvik::engine {
 namespace {
 
-std::string Media(const char* name) {
-  const char* dir = std::getenv("HALVIK_TEST_MEDIA");
-  return std::string(dir ? dir : ".") + "\\" + name;
-}
+std::string Media(const char* name) { return test::TestMediaPath(name); }
 
-std::string TempPath(const std::string& name) {
-  char dir[MAX_PATH];
-  GetTempPathA(MAX_PATH, dir);
-  return std::string(dir) + name;
-}
 
 // A 2 x 2 24-bit BMP whose every pixel is blue 77, green 2, red 3: a still-image frame
 // then starts with the byte 77, which no frame of the test movies does (their
 // bottom-left corner is black or nearly so).
 std::string WriteStillImage() {
-  const std::string path = TempPath("ds_graph_still.bmp");
+  const std::string path = test::TempFilePath("ds_graph_still.bmp");
   const unsigned char row[8] = {77, 2, 3, 77, 2, 3, 0, 0};
   unsigned char file[70] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24};
   std::memcpy(file + 54, row, 8);
@@ -47,13 +39,6 @@ std::string WriteStillImage() {
   return path;
 }
 
-void RegisterCamera() {
-  UniqueRegKey key;
-  RegCreateKeyExA(HKEY_CLASSES_ROOT, kCameraCategoryInstanceKey, 0, nullptr, 0, KEY_WRITE, nullptr, key.Put(),
-                  nullptr);
-  RegSetValueExA(key.Get(), "FriendlyName", 0, REG_SZ, reinterpret_cast<const BYTE*>(kCameraFriendlyName),
-                 sizeof kCameraFriendlyName);
-}
 
 // Lets the thread's windows (the renderer's) work while the test waits.
 void Pump(DWORD ms) {
@@ -82,9 +67,9 @@ LogCounts Count(const std::vector<std::string>& lines, size_t from) {
 class DsGraphTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterCamera();
+    test::RegisterCameraEntry(kCameraFriendlyName);
     tag_ = test::UniqueTag("movie");
-    log_ = TempPath(tag_ + ".log");
+    log_ = test::TempFilePath(tag_ + ".log");
     ASSERT_TRUE(receiver_.Start("test_receiver.exe", tag_ + " \"" + log_ + "\""));
     ASSERT_TRUE(test::WaitForNamedEvent(tag_ + "-ready", 20000));
 

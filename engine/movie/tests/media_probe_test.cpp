@@ -13,10 +13,7 @@
 namespace halvik::engine {
 namespace {
 
-std::string Media(const char* name) {
-  const char* dir = std::getenv("HALVIK_TEST_MEDIA");
-  return std::string(dir ? dir : ".") + "\\" + name;
-}
+std::string Media(const char* name) { return test::TestMediaPath(name); }
 
 class MediaProbeTest : public ::testing::Test {
  protected:

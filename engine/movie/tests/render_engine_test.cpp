@@ -16,14 +16,12 @@
 #include "engine/movie/movie_project.h"
 #include "engine/movie/qedit_ids.h"
 #include "engine/movie/render_engine.h"
+#include "tests/support/test_support.h"
 
 namespace halvik::engine {
 namespace {
 
-std::string Media(const char* name) {
-  const char* dir = std::getenv("HALVIK_TEST_MEDIA");
-  return std::string(dir ? dir : ".") + "\\" + name;
-}
+std::string Media(const char* name) { return test::TestMediaPath(name); }
 
 // Records the time stamp and a copy of each frame the grabber sees.
 class FrameRecorder : public ISampleGrabberCB {
