@@ -70,6 +70,24 @@ bool ChildProcess::Running() const {
   return process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT;
 }
 
+int RunCommand(const std::string& commandLine, DWORD timeoutMs) {
+  std::string line = commandLine;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION created{};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &created))
+    return -1;
+  CloseHandle(created.hThread);
+  UniqueHandle process(created.hProcess);
+  if (WaitForSingleObject(process.Get(), timeoutMs) != WAIT_OBJECT_0) {
+    TerminateProcess(process.Get(), 99);
+    return -1;
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(process.Get(), &code);
+  return static_cast<int>(code);
+}
+
 bool WaitForNamedEvent(const std::string& name, DWORD timeoutMs) {
   UniqueHandle event(CreateEventA(nullptr, TRUE, FALSE, name.c_str()));
   return event && WaitForSingleObject(event.Get(), timeoutMs) == WAIT_OBJECT_0;

@@ -32,6 +32,10 @@ class ChildProcess {
   UniqueHandle process_;
 };
 
+// Runs a command line (a system program such as regsvr32.exe) to its end: its exit code,
+// or -1 when it could not start or did not end in time.
+int RunCommand(const std::string& commandLine, DWORD timeoutMs = 60000);
+
 // Waits for an event that another process creates and sets; false on timeout.
 bool WaitForNamedEvent(const std::string& name, DWORD timeoutMs);
 void SetNamedEvent(const std::string& name);
