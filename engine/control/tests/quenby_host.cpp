@@ -1,7 +1,9 @@
 // The engine in a process of its own, as the tray application will run it: shows a window
 // of one colour at the desktop's top-left (640 x 512), then captures the desktop, that
 // window or a movie at 640 x 480 and 24 fps through Quenby.dll and sends it to the camera.
-//   quenby_host <tag> desktop|window|movie [movie path] [still image path]
+//   quenby_host <tag> desktop|window|movie [movie path] [still image path] [--moving]
+// With --moving the colour window travels across the desktop, so there is something to
+// watch (the demo).
 // Named events: "<tag>-ready" once running; "<tag>-pause", "<tag>-run" drive it;
 // "<tag>-query" writes the camera's format (Quenby_GetExecuteCapDst) to "<tag>.txt" in the
 // temporary folder and sets "<tag>-answered"; "<tag>-quit" ends it.
@@ -33,6 +35,14 @@ HWND ShowColourWindow() {
   return window;
 }
 
+// One step of the window's trip: left to right along the top half, then back.
+void MoveWindowStep(HWND window, int step) {
+  const int span = 1280 - 320;
+  const int phase = (step * 16) % (2 * span);
+  const int x = phase < span ? phase : 2 * span - phase;
+  SetWindowPos(window, HWND_TOPMOST, x, 200, 320, 240, SWP_NOACTIVATE);
+}
+
 void Pump() {
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
@@ -46,6 +56,7 @@ int main(int argc, char** argv) {
   const std::string kind = argv[2];
   const std::string moviePath = argc > 3 ? argv[3] : "";
   const std::string stillPath = argc > 4 ? argv[4] : "";
+  const bool moving = std::string(argv[argc - 1]) == "--moving";
 
   HWND colour = ShowColourWindow();
   void* engine = Quenby_Create();
@@ -72,9 +83,17 @@ int main(int argc, char** argv) {
   const std::vector<std::string> names{tag + "-quit", tag + "-pause", tag + "-run", tag + "-query"};
   std::vector<HANDLE> events;
   for (const std::string& name : names) events.push_back(CreateEventA(nullptr, FALSE, FALSE, name.c_str()));
+  int step = 0;
+  DWORD idleMs = 0;
   for (bool running = true; running;) {
-    const DWORD woke = MsgWaitForMultipleObjects(static_cast<DWORD>(events.size()), events.data(), FALSE, 60000,
+    const DWORD wait = moving ? 40 : 60000;
+    const DWORD woke = MsgWaitForMultipleObjects(static_cast<DWORD>(events.size()), events.data(), FALSE, wait,
                                                  QS_ALLINPUT);
+    if (woke == WAIT_TIMEOUT && moving) {
+      MoveWindowStep(colour, step++);
+      idleMs += wait;
+      if (idleMs < 600000) continue;
+    }
     switch (woke) {
       case WAIT_OBJECT_0 + 0: running = false; break;
       case WAIT_OBJECT_0 + 1: Quenby_Execute(engine, kCapCommandPause); break;
