@@ -15,6 +15,7 @@ namespace {
 constexpr ULONG kVideoInfoSize = sizeof(VIDEOINFOHEADER);
 static_assert(kVideoInfoSize == 88, "the format block every client expects");
 constexpr DWORD kNoSignalAfterMs = 3000;
+constexpr long kBufferCount = 2;
 
 const VIDEOINFOHEADER* VideoInfo(const AM_MEDIA_TYPE& type) {
   if (!type.pbFormat || type.cbFormat < kVideoInfoSize) return nullptr;
@@ -109,7 +110,10 @@ HRESULT CDovoStream::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPER
   CriticalSectionLock lock(Filter()->StateLock());
   const VIDEOINFOHEADER* video = VideoInfo(CurrentMediaType().Get());
   if (!video) return E_UNEXPECTED;
-  request->cBuffers = 1;
+  // Two buffers, not one: a smart tee that a capture graph builder puts behind a lone
+  // capture pin copies each sample into a second buffer of the same allocator, and with
+  // a single buffer the client's graph would hang.
+  request->cBuffers = kBufferCount;
   request->cbBuffer = static_cast<long>(video->bmiHeader.biSizeImage);
   ALLOCATOR_PROPERTIES actual{};
   const HRESULT hr = allocator->SetProperties(request, &actual);
