@@ -32,3 +32,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   as_root apt-get update -q
   as_root apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# The third-party DirectShow client of the camera tests and the demo.
+"$(dirname "$0")/install-ffmpeg.sh"

@@ -5,8 +5,10 @@
 // "<tag>-sent<k>" is set and the sender waits for "<tag>-go<k>" before the next group.
 // Or "stream:<count>:<fps>": <count> frames at <fps>, each stamped with its number and
 // send time (performance counter) in its first 12 bytes; then "<tag>-sent1", wait "-go1".
-// Or "pattern:<count>:<fps>": a moving test pattern. "<tag>-ready" is set once the
-// sender is open; exit code 0, or 2 for bad arguments, 3 when no sender could be opened.
+// Or "pattern:<count>:<fps>": a moving test pattern; "steady:<number>:<count>:<fps>": the
+// same numbered frame again and again. "<tag>-ready" is set once the sender is open;
+// before the first frame the sender waits (up to 60 s) for a camera to be opened.
+// Exit code 0, or 2 for bad arguments, 3 when no sender could be opened.
 #include <windows.h>
 
 #include <cstdio>
@@ -78,14 +80,17 @@ int main(int argc, char** argv) {
   }
   if (!sender) return 3;
   SetEvent(tag + "-ready");
+  for (int i = 0; i < 600 && !FindWindowExA(nullptr, nullptr, halvik::kReceiverWindowClass, nullptr); ++i) Sleep(100);
 
-  int count = 0, fps = 0;
+  int count = 0, fps = 0, steady = 0;
   if (std::sscanf(script.c_str(), "stream:%d:%d", &count, &fps) == 2 ||
-      std::sscanf(script.c_str(), "pattern:%d:%d", &count, &fps) == 2) {
+      std::sscanf(script.c_str(), "pattern:%d:%d", &count, &fps) == 2 ||
+      std::sscanf(script.c_str(), "steady:%d:%d:%d", &steady, &count, &fps) == 3) {
     const bool pattern = script.rfind("pattern:", 0) == 0;
+    const bool stamped = script.rfind("stream:", 0) == 0;
     info.fps = fps;
     Sorrel_SetFormat(sender, &info);
-    std::vector<std::uint8_t> frame = Frame(info, 0);
+    std::vector<std::uint8_t> frame = Frame(info, steady);
     LARGE_INTEGER frequency, start, now;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
@@ -99,7 +104,7 @@ int main(int argc, char** argv) {
       }
       if (pattern) {
         PaintPattern(frame, info.width, info.height, i);
-      } else {
+      } else if (stamped) {
         QueryPerformanceCounter(&now);
         std::memcpy(frame.data(), &now.QuadPart, 8);
         std::memcpy(frame.data() + 8, &i, 4);

@@ -1,0 +1,124 @@
+// A third-party client: the Windows build of ffmpeg lists the registered camera among the
+// system's video devices and captures from it exactly the pixels a sender process sends.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "camera/tests/frames.h"
+#include "common/win/owners.h"
+#include "tests/support/test_support.h"
+
+namespace halvik {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string kFfmpeg = HALVIK_FFMPEG_EXE;
+
+// Runs a program with its standard output and error in `logPath`; its exit code, or -1.
+int RunLogged(const std::string& commandLine, const std::string& logPath, DWORD timeoutMs) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  UniqueHandle log(CreateFileA(logPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!log) return -1;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nullptr;
+  startup.hStdOutput = log.Get();
+  startup.hStdError = log.Get();
+  PROCESS_INFORMATION created{};
+  std::string line = commandLine;
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &created))
+    return -1;
+  CloseHandle(created.hThread);
+  UniqueHandle process(created.hProcess);
+  if (WaitForSingleObject(process.Get(), timeoutMs) != WAIT_OBJECT_0) {
+    TerminateProcess(process.Get(), 99);
+    return -1;
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(process.Get(), &code);
+  return static_cast<int>(code);
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string TempPath(const std::string& name) {
+  char dir[MAX_PATH];
+  GetTempPathA(MAX_PATH, dir);
+  return std::string(dir) + test::UniqueTag(name.c_str());
+}
+
+// ffmpeg writes pictures top-down; the camera's frames are bottom-up.
+Bytes TopDown(const Bytes& bottomUp, int width, int height) {
+  Bytes flipped(bottomUp.size());
+  const size_t row = static_cast<size_t>(width) * 3;
+  for (int y = 0; y < height; ++y)
+    std::copy_n(bottomUp.begin() + static_cast<long>(y * row), row,
+                flipped.begin() + static_cast<long>((height - 1 - y) * row));
+  return flipped;
+}
+
+class FfmpegClientTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(GetFileAttributesA(kFfmpeg.c_str()) != INVALID_FILE_ATTRIBUTES, true)
+        << kFfmpeg << " is missing: run scripts/install-deps.sh";
+    const std::string log = TempPath("regsvr32");
+    ASSERT_EQ(RunLogged("regsvr32.exe /s \"" + test::SiblingPath("Pellam.ax") + "\"", log, 60000), 0);
+    DeleteFileA(log.c_str());
+  }
+  void SetUp() override { RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Halvik\\DovoFilter"); }
+};
+
+TEST_F(FfmpegClientTest, ListsTheCamera) {
+  const std::string log = TempPath("ffmpeg-list");
+  RunLogged("\"" + kFfmpeg + "\" -hide_banner -f dshow -list_devices true -i dummy", log, 120000);
+  const std::string output = ReadText(log);
+  DeleteFileA(log.c_str());
+  EXPECT_NE(output.find("\"Halvik VirtualCam\""), std::string::npos) << output;
+}
+
+TEST_F(FfmpegClientTest, CapturesExactlyTheSentPixels) {
+  const std::string tag = test::UniqueTag("ffsender");
+  test::ChildProcess sender;
+  ASSERT_TRUE(sender.Start("camera_sender.exe", tag + " 640x480x24 steady:7:150:30"));
+  ASSERT_TRUE(test::WaitForNamedEvent(tag + "-ready", 20000));
+
+  const std::string raw = TempPath("ffmpeg-capture") + ".raw";
+  const std::string log = raw + ".log";
+  const int code = RunLogged("\"" + kFfmpeg + "\" -hide_banner -loglevel error -f dshow -i \"video=Halvik VirtualCam\" " +
+                           "-frames:v 60 -f rawvideo -pix_fmt bgr24 -y \"" + raw + "\"",
+                       log, 120000);
+  const std::string output = ReadText(log);
+  const std::string capturedText = ReadText(raw);
+  const Bytes captured(capturedText.begin(), capturedText.end());
+  DeleteFileA(log.c_str());
+  DeleteFileA(raw.c_str());
+  test::SetNamedEvent(tag + "-go1");
+  sender.Wait(30000);
+  ASSERT_EQ(code, 0) << output;
+
+  const size_t frameBytes = 640 * 480 * 3;
+  ASSERT_EQ(captured.size(), 60 * frameBytes);
+  const Bytes expected = TopDown(test::NumberedFrame(640, 480, 7), 640, 480);
+  int matching = 0;
+  for (size_t i = 0; i < 60; ++i)
+    if (std::equal(expected.begin(), expected.end(), captured.begin() + static_cast<long>(i * frameBytes)))
+      ++matching;
+  EXPECT_GT(matching, 0) << "no captured frame equals the sent one";
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), captured.end() - static_cast<long>(frameBytes)))
+      << "the last captured frame is not the sent one";
+}
+
+}  // namespace
+}  // namespace halvik
