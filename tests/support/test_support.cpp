@@ -70,17 +70,28 @@ bool ChildProcess::Running() const {
   return process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT;
 }
 
-int RunCommand(const std::string& commandLine, DWORD timeoutMs) {
-  std::string line = commandLine;
+int RunCommand(const std::string& commandLine, DWORD timeoutMs, const std::string& logPath) {
+  UniqueHandle log;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
+  if (!logPath.empty()) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    log.Reset(CreateFileA(logPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!log) return -1;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = log.Get();
+  }
+  std::string line = commandLine;
   PROCESS_INFORMATION created{};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &created))
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, log ? TRUE : FALSE, 0, nullptr, nullptr, &startup,
+                      &created))
     return -1;
   CloseHandle(created.hThread);
   UniqueHandle process(created.hProcess);
   if (WaitForSingleObject(process.Get(), timeoutMs) != WAIT_OBJECT_0) {
     TerminateProcess(process.Get(), 99);
+    WaitForSingleObject(process.Get(), 5000);
     return -1;
   }
   DWORD code = 0;

@@ -33,8 +33,9 @@ class ChildProcess {
 };
 
 // Runs a command line (a system program such as regsvr32.exe) to its end: its exit code,
-// or -1 when it could not start or did not end in time.
-int RunCommand(const std::string& commandLine, DWORD timeoutMs = 60000);
+// or -1 when it could not start or did not end in time. With a log path, the program's
+// standard output and error go to that file.
+int RunCommand(const std::string& commandLine, DWORD timeoutMs = 60000, const std::string& logPath = "");
 
 // Waits for an event that another process creates and sets; false on timeout.
 bool WaitForNamedEvent(const std::string& name, DWORD timeoutMs);
