@@ -28,8 +28,11 @@ _wineenv_locale() {
     echo "wineenv: localedef for ja_JP.UTF-8 failed" >&2; return 1; }
 }
 
+# Raised whenever the prefix settings change, so an older prefix is made again.
+HALVIK_PREFIX_VERSION=2
+
 _wineenv_prefix() {
-  [ -f "$WINEPREFIX/.halvik-ready" ] && return 0
+  [ "$(cat "$WINEPREFIX/.halvik-ready" 2>/dev/null)" = "$HALVIK_PREFIX_VERSION" ] && return 0
   echo "wineenv: creating Wine prefix in $WINEPREFIX" >&2
   rm -rf "$WINEPREFIX"
   mkdir -p "$(dirname "$WINEPREFIX")"
@@ -70,7 +73,7 @@ REG
   # winecfg sets the whole desktop Windows 7 record, which the engine's checks accept.
   "$WINE64" winecfg -v win7 >/dev/null 2>&1 || { echo "wineenv: winecfg -v win7 failed" >&2; return 1; }
   "$WINESERVER" -w
-  touch "$WINEPREFIX/.halvik-ready"
+  echo "$HALVIK_PREFIX_VERSION" > "$WINEPREFIX/.halvik-ready"
 }
 
 _wineenv_xvfb() {
