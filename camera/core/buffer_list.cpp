@@ -1,10 +1,16 @@
 #include "camera/core/buffer_list.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 namespace halvik::camera {
+namespace {
+std::atomic<std::uint64_t> g_allocations{0};
+}  // namespace
+
+std::uint64_t CVBufItem::Allocations() { return g_allocations.load(std::memory_order_relaxed); }
 
 void CVBufItem::Empty() {
   std::free(buffer_);
@@ -20,6 +26,7 @@ bool CVBufItem::Store(const void* data, std::uint32_t size, const CamVideoInfo& 
     size_ = 0;
     buffer_ = static_cast<std::uint8_t*>(std::malloc(size));
     if (!buffer_) return false;
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
     size_ = size;
   }
   format_ = info;

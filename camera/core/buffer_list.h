@@ -25,6 +25,10 @@ class CVBufItem {
   // buffer could not be allocated (the slot is then left without one).
   bool Store(const void* data, std::uint32_t size, const CamVideoInfo& info, std::uint32_t now);
 
+  // Buffers allocated by every slot of the process so far: a steady stream of frames of
+  // one size must not add to it.
+  static std::uint64_t Allocations();
+
   const std::uint8_t* buffer() const { return buffer_; }
   std::uint32_t size() const { return size_; }
   const CamVideoInfo& format() const { return format_; }

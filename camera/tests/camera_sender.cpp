@@ -5,7 +5,7 @@
 // "<tag>-sent<k>" is set and the sender waits for "<tag>-go<k>" before the next group.
 // Or "stream:<count>:<fps>": <count> frames at <fps>, each stamped with its number and
 // send time (performance counter) in its first 12 bytes; then "<tag>-sent1", wait "-go1".
-// Or "pattern:<count>:<fps>": a moving test pattern; "steady:<number>:<count>:<fps>": the
+// Or "pattern:<count>:<fps>": a moving test pattern, ending without waiting; "steady:<number>:<count>:<fps>": the
 // same numbered frame again and again. "<tag>-ready" is set once the sender is open;
 // before the first frame the sender waits (up to 60 s) for a camera to be opened.
 // Exit code 0, or 2 for bad arguments, 3 when no sender could be opened.
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     std::printf("sent %d frames, %d delivered\n", count, delivered);
     std::fflush(stdout);
     SetEvent(tag + "-sent1");
-    WaitEvent(tag + "-go1");
+    if (!pattern) WaitEvent(tag + "-go1");  // the demo's pattern ends on its own
   } else {
     int group = 1;
     size_t at = 0;

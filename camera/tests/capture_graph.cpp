@@ -3,10 +3,17 @@
 #include <qedit.h>
 #include <uuids.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
 namespace halvik::test {
+
+namespace {
+constexpr size_t kSmallSample = 4096;
+constexpr size_t kMaxSmall = 100000;
+constexpr size_t kMaxWhole = 100;
+}  // namespace
 
 const CLSID kClsidSampleGrabber = {0xc1f400a0, 0x3f08, 0x11d3, {0x9f, 0x0b, 0x00, 0x60, 0x08, 0x03, 0x9e, 0x37}};
 const CLSID kClsidNullRenderer = {0xc1f400a4, 0x3f08, 0x11d3, {0x9f, 0x0b, 0x00, 0x60, 0x08, 0x03, 0x9e, 0x37}};
@@ -149,16 +156,18 @@ void CaptureGraph::OnSample(IMediaSample* sample) {
   ++count_;
   CapturedSample captured;
   captured.tick = GetTickCount();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  captured.counter = now.QuadPart;
   captured.hasTime = sample->GetTime(&captured.start, &captured.end) == S_OK;
-  if (!countOnly_) {
-    BYTE* data = nullptr;
-    sample->GetPointer(&data);
-    const long length = sample->GetActualDataLength();
-    if (data && length > 0) captured.bytes.assign(data, data + length);
-  }
+  BYTE* data = nullptr;
+  sample->GetPointer(&data);
+  const long length = sample->GetActualDataLength();
+  if (data && length > 0) captured.bytes.assign(data, data + std::min<size_t>(length, keepBytes_));
   std::lock_guard<std::mutex> guard(lock_);
   samples_.push_back(std::move(captured));
-  if (samples_.size() > 64) samples_.pop_front();
+  // A test that stops looking must not make the client grow without end.
+  if (samples_.size() > (keepBytes_ <= kSmallSample ? kMaxSmall : kMaxWhole)) samples_.pop_front();
   arrived_.notify_all();
 }
 

@@ -25,7 +25,8 @@ extern const CLSID kClsidNullRenderer;
 struct CapturedSample {
   REFERENCE_TIME start = 0, end = 0;
   bool hasTime = false;
-  DWORD tick = 0;  // when it arrived
+  DWORD tick = 0;          // when it arrived
+  LONGLONG counter = 0;    // the same, from the performance counter
   std::vector<std::uint8_t> bytes;
 };
 
@@ -54,8 +55,8 @@ class CaptureGraph {
   // Drops every sample recorded so far.
   void Clear();
   std::vector<CapturedSample> Take();
-  // Records only the count and arrival time of samples, not their bytes (benchmark).
-  void SetCountOnly(bool countOnly) { countOnly_ = countOnly; }
+  // Keeps at most this many leading bytes of each sample (the benchmark needs few).
+  void SetKeepBytes(size_t keep) { keepBytes_ = keep; }
   long Count() const { return count_; }
 
  private:
@@ -69,7 +70,7 @@ class CaptureGraph {
   std::mutex lock_;
   std::condition_variable arrived_;
   std::deque<CapturedSample> samples_;
-  bool countOnly_ = false;
+  size_t keepBytes_ = static_cast<size_t>(-1);
   std::atomic<long> count_{0};
 };
 

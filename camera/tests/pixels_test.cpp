@@ -180,6 +180,18 @@ TEST(BufferList, FramesGoStaleAfter2777Ms) {
   EXPECT_EQ(list.SelectSlot(CVBufList::Mode::kRead, 0xFFFFFF00u + 100), 0);
 }
 
+TEST(BufferList, SteadyFramesReuseTheSlotBuffers) {
+  CVBufList list;
+  ASSERT_TRUE(list.Init());
+  const Bytes frame(1000, 1);
+  for (std::uint32_t t = 1; t <= 3; ++t) list.Add(frame.data(), 1000, CamVideoInfo{}, t);
+  const std::uint64_t before = CVBufItem::Allocations();
+  for (std::uint32_t t = 4; t <= 100; ++t) list.Add(frame.data(), 1000, CamVideoInfo{}, t);
+  EXPECT_EQ(CVBufItem::Allocations(), before);
+  list.Add(frame.data(), 999, CamVideoInfo{}, 101);
+  EXPECT_EQ(CVBufItem::Allocations(), before + 1);
+}
+
 TEST(BufferList, AnnouncementEmptiesEverySlotAndSizesChangeTheBuffer) {
   CVBufList list;
   ASSERT_TRUE(list.Init());
