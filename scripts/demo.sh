@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The demo: installs what is missing, builds the Windows x64 binaries and starts the
-# private Wine environment; registers the camera Pellam.ax there, sends a moving test
-# pattern through the frame sender (Sorrel.dll) for a few seconds, and has a third-party
-# client (the Windows ffmpeg) capture "Halvik VirtualCam" into PNG files.
+# The demo: the desktop as a webcam. Installs what is missing, builds the Windows x64
+# binaries, opens the private Wine environment, registers the camera "Halvik VirtualCam",
+# lets the engine (Quenby.dll) capture the virtual desktop at 640 x 480 and 24 fps while
+# a red window travels across it, and records a few seconds of the camera with the
+# Windows ffmpeg, a real third-party DirectShow client, into PNG files and a short video.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -21,17 +22,21 @@ echo "== demo: registering the camera (regsvr32 Pellam.ax, Wine, display $DISPLA
 (cd "$bin" && wine64_run "$ffmpeg" -hide_banner -f dshow -list_devices true -i dummy </dev/null 2>&1 |
   grep -a '"' | grep -av 'Alternative name' || true)
 
-echo "== demo: sender -> camera -> ffmpeg (a 640 x 480 test pattern at 30 fps for 5 s)"
+echo "== demo: the engine captures the desktop at 640 x 480, 24 fps, while a window moves on it"
 rm -rf "$out"
 mkdir -p "$out"
-# The sender waits until a client opens the camera, then sends 150 frames.
-(cd "$bin" && wine64_run camera_sender.exe demo 640x480x24 pattern:150:30 </dev/null >"$out/sender.log" 2>&1) &
-sender=$!
+(cd "$bin" && wine64_run quenby_host.exe demo desktop --moving </dev/null >"$out/engine.log" 2>&1) &
+engine=$!
+sleep 4
+kill -0 "$engine" 2>/dev/null || { echo "demo: the engine did not start:"; cat "$out/engine.log"; exit 1; }
+
+echo "== demo: ffmpeg records 4 s from \"Halvik VirtualCam\""
 (cd "$out" && wine64_run "$ffmpeg" -hide_banner -loglevel error -rtbufsize 200M -f dshow -i "video=Halvik VirtualCam" \
-  -vf fps=4 -frames:v 12 frame%02d.png </dev/null >"$out/ffmpeg.log" 2>&1) || {
+  -t 4 -vf fps=4 frame%02d.png -t 4 -c:v mpeg4 -q:v 4 desktop.mp4 </dev/null >"$out/ffmpeg.log" 2>&1) || {
   echo "demo: ffmpeg failed:"; cat "$out/ffmpeg.log"; exit 1; }
-wait "$sender" || true
-cat "$out/sender.log"
+
 count=$(find "$out" -name 'frame*.png' | wc -l)
-echo "== demo: $count frames captured by ffmpeg from \"Halvik VirtualCam\":"
-ls "$out"/frame*.png
+different=$(md5sum "$out"/frame*.png | cut -d' ' -f1 | sort -u | wc -l)
+echo "== demo: $count PNG frames ($different different pictures) and a 4 s video recorded by ffmpeg:"
+ls "$out"/frame*.png "$out"/desktop.mp4
+[ "$count" -gt 0 ] && [ "$different" -gt 1 ]
