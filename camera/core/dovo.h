@@ -24,6 +24,8 @@ class CDovo final : public dshow::SourceFilter {
   CDovo();
   // Stream configuration and the pin category are asked of the filter too; both are the pin's.
   STDMETHODIMP QueryInterface(REFIID iid, void** result) override;
+  // A camera: pictures are made as time passes, never cued while paused.
+  bool IsLive() const override { return true; }
 
   CDovoStream* Stream() const;
 };

@@ -41,6 +41,7 @@ STDMETHODIMP SourceFilter::Stop() {
   CriticalSectionLock lock(stateLock_);
   HRESULT result = S_OK;
   if (state_ != State_Stopped) {
+    for (auto& pin : pins_) pin->SetRunning(false);
     for (auto& pin : pins_) {
       const HRESULT hr = pin->Inactive();
       if (FAILED(hr) && SUCCEEDED(result)) result = hr;
@@ -62,6 +63,7 @@ STDMETHODIMP SourceFilter::Pause() {
     }
   }
   state_ = State_Paused;
+  for (auto& pin : pins_) pin->SetRunning(false);
   return S_OK;
 }
 
@@ -73,13 +75,14 @@ STDMETHODIMP SourceFilter::Run(REFERENCE_TIME start) {
   }
   start_ = start;
   state_ = State_Running;
+  for (auto& pin : pins_) pin->SetRunning(true);
   return S_OK;
 }
 
 STDMETHODIMP SourceFilter::GetState(DWORD, FILTER_STATE* state) {
   if (!state) return E_POINTER;
   *state = state_;
-  return S_OK;
+  return (state_ == State_Paused && IsLive()) ? VFW_S_CANT_CUE : S_OK;
 }
 
 STDMETHODIMP SourceFilter::SetSyncSource(IReferenceClock* clock) {

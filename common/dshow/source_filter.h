@@ -55,6 +55,10 @@ class SourceFilter : public IBaseFilter {
   IFilterGraph* Graph() const { return graph_; }
   FILTER_STATE State() const { return state_; }
 
+  // A live source (a camera) makes its pictures as time passes: it delivers only while
+  // running and tells the graph, while paused, that it cannot cue a picture.
+  virtual bool IsLive() const { return false; }
+
   int PinCount() const { return static_cast<int>(pins_.size()); }
   SourcePin* Pin(int index) const;
 

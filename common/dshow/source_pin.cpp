@@ -231,6 +231,7 @@ HRESULT SourcePin::Active() {
   HRESULT hr = allocator_->Commit();
   if (FAILED(hr)) return hr;
   stopRequested_ = false;
+  SetRunning(filter_->State() == State_Running);
   thread_.Reset(CreateThread(nullptr, 0, &SourcePin::ThreadEntry, this, 0, nullptr));
   if (!thread_) {
     allocator_->Decommit();
@@ -239,8 +240,16 @@ HRESULT SourcePin::Active() {
   return S_OK;
 }
 
+void SourcePin::SetRunning(bool running) {
+  if (running)
+    SetEvent(runningEvent_.Get());
+  else
+    ResetEvent(runningEvent_.Get());
+}
+
 HRESULT SourcePin::Inactive() {
   stopRequested_ = true;
+  SetEvent(runningEvent_.Get());  // wakes a live source waiting to run
   // A decommitted allocator wakes a thread that waits for a free sample.
   if (allocator_) allocator_->Decommit();
   if (thread_) {
@@ -259,6 +268,10 @@ void SourcePin::StreamingLoop() {
   if (FAILED(OnThreadCreate())) return;
   OnThreadStartPlay();
   while (!stopRequested_) {
+    // A live source holds back while paused: a renderer blocks on a paused sample, and
+    // some filters between hold their own lock meanwhile, so the graph could never run.
+    if (filter_->IsLive()) WaitForSingleObject(runningEvent_.Get(), INFINITE);
+    if (stopRequested_) break;
     ComPtr<IMediaSample> sample;
     if (FAILED(allocator_->GetBuffer(sample.Put(), nullptr, nullptr, 0)) || !sample) break;
     const HRESULT filled = FillBuffer(sample.Get());

@@ -56,6 +56,9 @@ class SourcePin : public IPin, public IQualityControl {
   // streaming thread, returning to it stops the thread.
   HRESULT Active();
   HRESULT Inactive();
+  // Live sources deliver only while the filter runs: told by the filter as it starts
+  // and stops running.
+  void SetRunning(bool running);
 
   bool IsConnected() const { return connected_.Get() != nullptr; }
   const std::wstring& Name() const { return name_; }
@@ -95,6 +98,7 @@ class SourcePin : public IPin, public IQualityControl {
   ComPtr<IMemAllocator> allocator_;
   UniqueHandle thread_;
   std::atomic<bool> stopRequested_{false};
+  UniqueHandle runningEvent_{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
 };
 
 }  // namespace halvik::dshow
