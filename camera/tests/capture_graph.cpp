@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "common/dshow/qedit_ids.h"
+
 namespace halvik::test {
 
 namespace {
@@ -14,9 +16,6 @@ constexpr size_t kSmallSample = 4096;
 constexpr size_t kMaxSmall = 100000;
 constexpr size_t kMaxWhole = 100;
 }  // namespace
-
-const CLSID kClsidSampleGrabber = {0xc1f400a0, 0x3f08, 0x11d3, {0x9f, 0x0b, 0x00, 0x60, 0x08, 0x03, 0x9e, 0x37}};
-const CLSID kClsidNullRenderer = {0xc1f400a4, 0x3f08, 0x11d3, {0x9f, 0x0b, 0x00, 0x60, 0x08, 0x03, 0x9e, 0x37}};
 
 class CaptureGraph::Callback final : public ISampleGrabberCB {
  public:
@@ -61,10 +60,10 @@ HRESULT CaptureGraph::Build(IBaseFilter* camera, bool captureBuilder) {
   HRESULT hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                                 graph_.PutVoid());
   if (FAILED(hr)) return hr;
-  hr = CoCreateInstance(kClsidSampleGrabber, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+  hr = CoCreateInstance(dshow::kClsidSampleGrabber, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
                         grabberFilter_.PutVoid());
   if (FAILED(hr)) return hr;
-  hr = CoCreateInstance(kClsidNullRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+  hr = CoCreateInstance(dshow::kClsidNullRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
                         nullRenderer_.PutVoid());
   if (FAILED(hr)) return hr;
 

@@ -18,10 +18,6 @@
 
 namespace halvik::test {
 
-// The platform's Sample Grabber and Null Renderer (declared here: the headers lack them).
-extern const CLSID kClsidSampleGrabber;
-extern const CLSID kClsidNullRenderer;
-
 struct CapturedSample {
   REFERENCE_TIME start = 0, end = 0;
   bool hasTime = false;

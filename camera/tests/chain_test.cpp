@@ -26,25 +26,6 @@ using Bytes = std::vector<std::uint8_t>;
 using test::CapturedSample;
 using test::CaptureGraph;
 
-// Runs a program of the Windows system (or a sibling of this test) to its end.
-int RunProgram(const std::string& commandLine, DWORD timeoutMs = 60000) {
-  std::string line = commandLine;
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION created{};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &created))
-    return -1;
-  CloseHandle(created.hThread);
-  UniqueHandle process(created.hProcess);
-  if (WaitForSingleObject(process.Get(), timeoutMs) != WAIT_OBJECT_0) {
-    TerminateProcess(process.Get(), 99);
-    return -1;
-  }
-  DWORD code = 0;
-  GetExitCodeProcess(process.Get(), &code);
-  return static_cast<int>(code);
-}
-
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // A sender process scripted by groups of frame numbers (see camera_sender.cpp).
@@ -70,7 +51,7 @@ class SenderProcess {
 class CameraChainTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_EQ(RunProgram("regsvr32.exe /s " + Quoted(test::SiblingPath("Pellam.ax"))), 0);
+    ASSERT_EQ(test::RunCommand("regsvr32.exe /s " + Quoted(test::SiblingPath("Pellam.ax"))), 0);
   }
 
   void SetUp() override {
@@ -203,11 +184,11 @@ TEST_F(CameraChainTest, NothingAnotherProcessSendsHarmsTheClient) {
   ASSERT_TRUE(sender.WaitSent(1));
   ASSERT_TRUE(Shows(test::NumberedFrame(640, 480, 1)));
 
-  EXPECT_EQ(RunProgram(Quoted(test::SiblingPath("camera_hostile.exe")) + " refused", 120000), 0);
+  EXPECT_EQ(test::RunCommand(Quoted(test::SiblingPath("camera_hostile.exe")) + " refused", 120000), 0);
   graph_.Clear();
   EXPECT_TRUE(Shows(test::NumberedFrame(640, 480, 1))) << "refused input changed the picture";
 
-  EXPECT_EQ(RunProgram(Quoted(test::SiblingPath("camera_hostile.exe")) + " frames", 120000), 0);
+  EXPECT_EQ(test::RunCommand(Quoted(test::SiblingPath("camera_hostile.exe")) + " frames", 120000), 0);
   EXPECT_TRUE(graph_.WaitFor([](const CapturedSample&) { return true; }, 5000)) << "the stream stopped";
   sender.Go(1);
   ASSERT_TRUE(sender.WaitSent(2));

@@ -20,33 +20,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 const std::string kFfmpeg = HALVIK_FFMPEG_EXE;
 
-// Runs a program with its standard output and error in `logPath`; its exit code, or -1.
-int RunLogged(const std::string& commandLine, const std::string& logPath, DWORD timeoutMs) {
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  UniqueHandle log(CreateFileA(logPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!log) return -1;
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = nullptr;
-  startup.hStdOutput = log.Get();
-  startup.hStdError = log.Get();
-  PROCESS_INFORMATION created{};
-  std::string line = commandLine;
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &created))
-    return -1;
-  CloseHandle(created.hThread);
-  UniqueHandle process(created.hProcess);
-  if (WaitForSingleObject(process.Get(), timeoutMs) != WAIT_OBJECT_0) {
-    TerminateProcess(process.Get(), 99);
-    return -1;
-  }
-  DWORD code = 0;
-  GetExitCodeProcess(process.Get(), &code);
-  return static_cast<int>(code);
-}
-
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -74,7 +47,7 @@ class FfmpegClientTest : public ::testing::Test {
     ASSERT_EQ(GetFileAttributesA(kFfmpeg.c_str()) != INVALID_FILE_ATTRIBUTES, true)
         << kFfmpeg << " is missing: run scripts/install-deps.sh";
     const std::string log = TempPath("regsvr32");
-    ASSERT_EQ(RunLogged("regsvr32.exe /s \"" + test::SiblingPath("Pellam.ax") + "\"", log, 60000), 0);
+    ASSERT_EQ(test::RunCommand("regsvr32.exe /s \"" + test::SiblingPath("Pellam.ax") + "\"", 60000, log), 0);
     DeleteFileA(log.c_str());
   }
   void SetUp() override { RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Halvik\\DovoFilter"); }
@@ -82,7 +55,7 @@ class FfmpegClientTest : public ::testing::Test {
 
 TEST_F(FfmpegClientTest, ListsTheCamera) {
   const std::string log = TempPath("ffmpeg-list");
-  RunLogged("\"" + kFfmpeg + "\" -hide_banner -f dshow -list_devices true -i dummy", log, 120000);
+  test::RunCommand("\"" + kFfmpeg + "\" -hide_banner -f dshow -list_devices true -i dummy", 120000, log);
   const std::string output = ReadText(log);
   DeleteFileA(log.c_str());
   EXPECT_NE(output.find("\"Halvik VirtualCam\""), std::string::npos) << output;
@@ -96,9 +69,10 @@ TEST_F(FfmpegClientTest, CapturesExactlyTheSentPixels) {
 
   const std::string raw = TempPath("ffmpeg-capture") + ".raw";
   const std::string log = raw + ".log";
-  const int code = RunLogged("\"" + kFfmpeg + "\" -hide_banner -loglevel error -f dshow -i \"video=Halvik VirtualCam\" " +
-                           "-frames:v 60 -f rawvideo -pix_fmt bgr24 -y \"" + raw + "\"",
-                       log, 120000);
+  const int code = test::RunCommand("\"" + kFfmpeg +
+                                        "\" -hide_banner -loglevel error -f dshow -i \"video=Halvik VirtualCam\" "
+                                        "-frames:v 60 -f rawvideo -pix_fmt bgr24 -y \"" + raw + "\"",
+                                    120000, log);
   const std::string output = ReadText(log);
   const std::string capturedText = ReadText(raw);
   const Bytes captured(capturedText.begin(), capturedText.end());

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/trace.h"
-#include "engine/movie/qedit_ids.h"
+#include "common/dshow/qedit_ids.h"
 #include "engine/win/stoptime_screen.h"
 #include "sender/sorrel.h"
 
@@ -139,7 +139,7 @@ bool CDsGraph::BuildGroups(const CompTimeline& timeline) {
 
 bool CDsGraph::BuildGrabberChain(IPin* groupOutput) {
   ComPtr<ISampleGrabber> control;
-  if (FAILED(CoCreateInstance(kClsidSampleGrabber, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+  if (FAILED(CoCreateInstance(dshow::kClsidSampleGrabber, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
                               grabber_.PutVoid())) ||
       FAILED(grabber_->QueryInterface(IID_ISampleGrabber, control.PutVoid())))
     return false;

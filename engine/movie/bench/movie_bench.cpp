@@ -13,7 +13,7 @@
 #include "common/win/owners.h"
 #include "engine/movie/media_probe.h"
 #include "engine/movie/movie_project.h"
-#include "engine/movie/qedit_ids.h"
+#include "common/dshow/qedit_ids.h"
 #include "engine/movie/render_engine.h"
 
 using namespace halvik;
@@ -68,8 +68,8 @@ Run Play(const std::string& path, int width, int height, double rate, bool clock
   engine.SetFilterGraph(graph.Get());
   engine.SetTimelineObject(&*project.Builder().Timeline());
   if (FAILED(engine.ConnectFrontEnd()) || engine.GetGroupOutputPin(0, out.Put()) != S_OK) return result;
-  CoCreateInstance(kClsidSampleGrabber, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, grabber.PutVoid());
-  CoCreateInstance(kClsidNullRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, sink.PutVoid());
+  CoCreateInstance(dshow::kClsidSampleGrabber, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, grabber.PutVoid());
+  CoCreateInstance(dshow::kClsidNullRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, sink.PutVoid());
   if (!grabber || !sink || FAILED(grabber->QueryInterface(IID_ISampleGrabber, control.PutVoid()))) return result;
   control->SetCallback(&counter, 1);
   graph->AddFilter(grabber.Get(), L"Grabber");

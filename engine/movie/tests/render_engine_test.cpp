@@ -14,7 +14,7 @@
 #include "common/win/owners.h"
 #include "engine/movie/media_probe.h"
 #include "engine/movie/movie_project.h"
-#include "engine/movie/qedit_ids.h"
+#include "common/dshow/qedit_ids.h"
 #include "engine/movie/render_engine.h"
 #include "tests/support/test_support.h"
 
@@ -90,10 +90,10 @@ class RenderEngineTest : public ::testing::Test {
 
     ComPtr<IBaseFilter> grabber, sink;
     ComPtr<ISampleGrabber> control;
-    if (FAILED(CoCreateInstance(kClsidSampleGrabber, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+    if (FAILED(CoCreateInstance(dshow::kClsidSampleGrabber, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
                                 grabber.PutVoid())) ||
         FAILED(grabber->QueryInterface(IID_ISampleGrabber, control.PutVoid())) ||
-        FAILED(CoCreateInstance(kClsidNullRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+        FAILED(CoCreateInstance(dshow::kClsidNullRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
                                 sink.PutVoid())))
       return false;
     AM_MEDIA_TYPE wanted{};
