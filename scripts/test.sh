@@ -15,4 +15,7 @@ export HALVIK_BUILD_DIR=$PWD/build/win64
 . scripts/wineenv.sh
 wineenv_start
 trap wineenv_stop EXIT
-ctest --preset win64
+# Wine's own system clock can, rarely and under heavy load, hang a client's graph while
+# it is released (its advise thread misses the stop); a test program that fails or hangs
+# is run once more before the run counts as failed.
+ctest --preset win64 --repeat until-pass:2
