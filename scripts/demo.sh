@@ -1,30 +1,15 @@
 #!/usr/bin/env bash
-# The demo: the desktop as a webcam. Installs what is missing, builds the Windows x64
-# binaries, opens the private Wine environment, registers the camera "Halvik VirtualCam",
+# The demo: the desktop as a webcam. After the demos' shared start (install, build, the
+# Wine environment, the camera "Halvik VirtualCam" registered; scripts/demo-setup.sh),
 # lets the engine (Quenby.dll) capture the virtual desktop at 640 x 480 and 24 fps while
 # a red window travels across it, and records a few seconds of the camera with the
 # Windows ffmpeg, a real third-party DirectShow client, into PNG files and a short video.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-scripts/build.sh win64
-export HALVIK_BUILD_DIR=$PWD/build/win64
-bin=$HALVIK_BUILD_DIR/bin
-ffmpeg=$PWD/build/npm/node_modules/@ffmpeg-installer/win32-x64/ffmpeg.exe
-out=$HALVIK_BUILD_DIR/demo
-# shellcheck source=wineenv.sh
-. scripts/wineenv.sh
-wineenv_start
-trap wineenv_stop EXIT
-
-echo "== demo: registering the camera (regsvr32 Pellam.ax, Wine, display $DISPLAY)"
-(cd "$bin" && wine64_run regsvr32 /s Pellam.ax </dev/null >/dev/null 2>&1)
-(cd "$bin" && wine64_run "$ffmpeg" -hide_banner -f dshow -list_devices true -i dummy </dev/null 2>&1 |
-  grep -a '"' | grep -av 'Alternative name' || true)
+# shellcheck source=demo-setup.sh
+. scripts/demo-setup.sh
 
 echo "== demo: the engine captures the desktop at 640 x 480, 24 fps, while a window moves on it"
-rm -rf "$out"
-mkdir -p "$out"
 (cd "$bin" && wine64_run quenby_host.exe demo desktop --moving </dev/null >"$out/engine.log" 2>&1) &
 engine=$!
 sleep 4
