@@ -21,7 +21,7 @@ inline std::optional<Bytes> ReadWholeFile(const std::string& path) {
 }
 
 // Writes to a temporary name first, so an interrupted build never leaves half a file
-// under the real name.
+// under the real name (the generators run on Linux; the Windows tests save pictures too).
 inline bool WriteWholeFile(const std::string& path, const Bytes& data) {
   const std::string temporary = path + ".part";
   std::FILE* f = std::fopen(temporary.c_str(), "wb");
@@ -31,7 +31,12 @@ inline bool WriteWholeFile(const std::string& path, const Bytes& data) {
     std::remove(temporary.c_str());
     return false;
   }
-  return std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  // Windows renames only onto a free name.
+  std::remove(path.c_str());
+  if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  std::remove(temporary.c_str());
+  return false;
 }
 
 }  // namespace media

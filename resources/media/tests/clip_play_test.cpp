@@ -210,6 +210,6 @@ TEST_P(ClipPlay, AnimationControlShowsTheClipMoving) {
 INSTANTIATE_TEST_SUITE_P(Qualities, ClipPlay,
                          testing::Values(Quality{"mipo_QT_Low.avi", 10, "Low"}, Quality{"mipo_QT_Normal.avi", 24, "Normal"},
                                          Quality{"mipo_QT_High.avi", 30, "High"}),
-                         [](const testing::TestParamInfo<Quality>& info) { return std::string(info.param.tag); });
+                         [](const testing::TestParamInfo<Quality>& param) { return std::string(param.param.tag); });
 
 }  // namespace

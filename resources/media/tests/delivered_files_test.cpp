@@ -128,8 +128,11 @@ TEST(DeliveredFiles, EveryPresetReadsAsAnApplicationPreset) {
     SCOPED_TRACE(file);
     ASSERT_TRUE(found.count(file));
     const std::string text = ReadText(SiblingPath("AppProfile\\" + file));
-    for (std::size_t i = 0; i < text.size(); ++i)
-      if (text[i] == '\n') ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare line feed at " << i;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare line feed at " << i;
+      }
+    }
     auto values = ParsePreset(text);
     EXPECT_EQ(FromCp932(values["ProfCapApp/ProfName"]), name);
     EXPECT_FALSE(values["ProfCapApp/ProfComment"].empty());
