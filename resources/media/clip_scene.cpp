@@ -49,9 +49,9 @@ struct IndexFrame {
 
   void Set(int x, int y, std::uint8_t value) { pixels[static_cast<std::size_t>(y) * kClipWidth + x] = value; }
   // Crisp edges keep the frames to a few runs per row.
-  void Paint(const Inside& shape, std::uint8_t value, int left, int top, int right, int bottom) {
-    for (int y = std::max(top, 0); y < std::min(bottom, kClipHeight); ++y)
-      for (int x = std::max(left, 0); x < std::min(right, kClipWidth); ++x)
+  void Paint(const Shape& shape, std::uint8_t value) {
+    for (int y = shape.Y0(); y < shape.Y1(kClipHeight); ++y)
+      for (int x = shape.X0(); x < shape.X1(kClipWidth); ++x)
         if (Coverage(shape, x, y) >= 0.5) Set(x, y, value);
   }
 };
@@ -75,10 +75,9 @@ void DrawBall(IndexFrame& frame, double phase) {
   const double x = left + (right - left) * (1 - std::cos(2 * kPi * phase)) / 2;
   const double floorY = kGroundTop + 8 - kBallRadius;
   const double y = floorY - 90 * std::abs(std::sin(4 * kPi * phase));
-  const int l = static_cast<int>(x - kBallRadius) - 2, r = static_cast<int>(x + kBallRadius) + 3;
-  frame.Paint(RoundBox(x - 14, kGroundTop + 6, x + 14, kGroundTop + 11, 2.5), kShadow, l, kGroundTop, r, kGroundTop + 14);
-  frame.Paint(Circle(x, y, kBallRadius), kBall, l, static_cast<int>(y - kBallRadius) - 2, r, static_cast<int>(y + kBallRadius) + 3);
-  frame.Paint(Circle(x - 5, y - 5, 5), kBallLight, l, static_cast<int>(y) - 12, r, static_cast<int>(y) + 2);
+  frame.Paint(RoundBox(x - 14, kGroundTop + 6, x + 14, kGroundTop + 11, 2.5), kShadow);
+  frame.Paint(Circle(x, y, kBallRadius), kBall);
+  frame.Paint(Circle(x - 5, y - 5, 5), kBallLight);
 }
 
 // Three blades, one turn per second, in the upper right corner.
@@ -87,9 +86,9 @@ void DrawRotor(IndexFrame& frame, double phase) {
   const double cx = 246, cy = 52;
   for (int blade = 0; blade < 3; ++blade) {
     const double angle = 2 * kPi * (2 * phase + blade / 3.0);
-    frame.Paint(Spoke(cx, cy, angle, 36, 5), kRotorBlade, 206, 12, 287, 93);
+    frame.Paint(Spoke(cx, cy, angle, 36, 5), kRotorBlade);
   }
-  frame.Paint(Circle(cx, cy, 8), kRotorHub, 236, 42, 257, 63);
+  frame.Paint(Circle(cx, cy, 8), kRotorHub);
 }
 
 }  // namespace

@@ -16,9 +16,9 @@ void RgbPicture::Blend(int x, int y, Rgb colour, double alpha) {
   p = Mix(p, colour, std::min(alpha, 1.0));
 }
 
-void RgbPicture::Paint(const Inside& shape, Rgb colour, double opacity) {
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
+void RgbPicture::Paint(const Shape& shape, Rgb colour, double opacity) {
+  for (int y = shape.Y0(); y < shape.Y1(height); ++y)
+    for (int x = shape.X0(); x < shape.X1(width); ++x) {
       const double c = Coverage(shape, x, y);
       if (c > 0) Blend(x, y, colour, c * opacity);
     }

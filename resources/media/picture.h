@@ -26,8 +26,9 @@ struct RgbPicture {
 
   RgbPicture(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h) {}
   Rgb& At(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  const Rgb& At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
   void Blend(int x, int y, Rgb colour, double alpha);
-  void Paint(const Inside& shape, Rgb colour, double opacity = 1.0);
+  void Paint(const Shape& shape, Rgb colour, double opacity = 1.0);
 };
 
 // A grey picture used as the opacity of a colour (rendered text).

@@ -106,8 +106,10 @@ TEST_P(ClipFile, HasTheStructureTheAnimationControlPlays) {
 TEST_P(ClipFile, MotionLoopsAndEveryFrameMoves) {
   const int fps = GetParam();
   const int frames = static_cast<int>(std::lround(fps * kClipSeconds));
-  EXPECT_EQ(DrawClipFrame(fps, frames), DrawClipFrame(fps, 0)) << "the loop closes on the first frame";
-  for (int i = 0; i < frames; ++i) EXPECT_NE(DrawClipFrame(fps, i), DrawClipFrame(fps, i + 1)) << "frame " << i;
+  std::vector<std::vector<std::uint8_t>> drawn;
+  for (int i = 0; i <= frames; ++i) drawn.push_back(DrawClipFrame(fps, i));
+  EXPECT_EQ(drawn[frames], drawn[0]) << "the loop closes on the first frame";
+  for (int i = 0; i < frames; ++i) EXPECT_NE(drawn[i], drawn[i + 1]) << "frame " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Qualities, ClipFile, testing::Values(10, 24, 30));
