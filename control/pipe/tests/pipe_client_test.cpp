@@ -17,13 +17,21 @@ using halvik::UniqueHandle;
 // Accepts one client and collects everything it writes until it closes the pipe.
 class RecordingServer {
  public:
-  explicit RecordingServer(const std::string& path) {
-    pipe_.Reset(CreateNamedPipeA(path.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0,
+  explicit RecordingServer(const std::string& path) : path_(path) {
+    pipe_.Reset(CreateNamedPipeA(path.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0,
                                  nullptr));
+    connected_.Reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     if (pipe_) reader_ = std::thread([this] { Collect(); });
   }
+  // The client stays until the server side has seen it, so it never leaves unseen.
+  bool WaitConnected() { return WaitForSingleObject(connected_.Get(), 20000) == WAIT_OBJECT_0; }
   ~RecordingServer() {
-    if (reader_.joinable()) reader_.join();
+    if (!reader_.joinable()) return;
+    // A test that failed before connecting would leave the reader waiting: connect and
+    // leave, so it ends.
+    UniqueHandle unblock(CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    unblock.Reset();
+    reader_.join();
   }
   bool Listening() const { return pipe_.Valid(); }
   // Everything the client wrote, once it has disconnected.
@@ -34,14 +42,17 @@ class RecordingServer {
 
  private:
   void Collect() {
-    if (!ConnectNamedPipe(pipe_.Get(), nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
+    ConnectNamedPipe(pipe_.Get(), nullptr);  // ERROR_PIPE_CONNECTED when the client came first
+    SetEvent(connected_.Get());
     std::uint8_t buffer[256];
     DWORD got = 0;
     while (ReadFile(pipe_.Get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
       received_.insert(received_.end(), buffer, buffer + got);
   }
 
+  std::string path_;
   UniqueHandle pipe_;
+  UniqueHandle connected_;
   std::thread reader_;
   std::vector<std::uint8_t> received_;
 };
@@ -65,6 +76,7 @@ TEST(PipeClientTest, SendQuitWritesHeaderThenBody) {
     QS_CPipeCli client(path);
     ASSERT_EQ(client.Connect(), 1);
     EXPECT_EQ(client.SendQuit(c.body), 1);
+    ASSERT_TRUE(server.WaitConnected());
     client.Disconnect();
 
     std::vector<std::uint8_t> expected = header;
@@ -86,7 +98,7 @@ TEST(PipeClientTest, NoServerMeansNoConnectionAndNoRequest) {
 
 TEST(PipeClientTest, ServerGoneMakesSendQuitFailAndClose) {
   const std::string path = "\\\\.\\pipe\\" + halvik::test::UniqueTag("HalvikPipeGone");
-  UniqueHandle pipe(CreateNamedPipeA(path.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0,
+  UniqueHandle pipe(CreateNamedPipeA(path.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0,
                                      nullptr));
   ASSERT_TRUE(pipe.Valid());
   QS_CPipeCli client(path);

@@ -42,9 +42,13 @@ std::vector<std::uint8_t> Notice(std::uint32_t wParam, std::uint32_t lParam) {
 // A client that writes whatever bytes a test gives it, with bounded waits.
 class RawClient {
  public:
+  // Waits for a free instance when every listening one is taken, as a patient client would.
   explicit RawClient(const std::string& path) {
-    pipe_.Reset(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_OVERLAPPED, nullptr));
+    for (int attempt = 0; attempt < 10 && !pipe_; ++attempt) {
+      pipe_.Reset(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OVERLAPPED, nullptr));
+      if (!pipe_ && GetLastError() == ERROR_PIPE_BUSY) WaitNamedPipeA(path.c_str(), kWaitMs);
+    }
     event_.Reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
   }
   bool Open() const { return pipe_.Valid(); }
