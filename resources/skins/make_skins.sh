@@ -234,9 +234,9 @@ toolbar() {
   save_bmp 2063 "$tmp/r.png"
 
   # Seek slider: groove on the LCD, green fill, light thumb; 11 high.
-  local groove="fill #1C2B25 rectangle 0,3 7,3 rectangle 0,6 7,6 fill #13201A rectangle 0,4 7,5"
+  local groove="fill #2A3F36 rectangle 0,3 7,3 rectangle 0,6 7,6 fill #1B2C25 rectangle 0,4 7,5"
   save_bmp 2066 -size 8x11 "xc:$LCD" -draw "$groove"
-  save_bmp 2064 -size 4x11 "xc:$LCD" -fill '#1C2B25' -draw 'rectangle 1,3 3,3 rectangle 1,6 3,6 rectangle 0,4 0,5' -fill '#13201A' -draw 'rectangle 1,4 3,5'
+  save_bmp 2064 -size 4x11 "xc:$LCD" -fill '#2A3F36' -draw 'rectangle 1,3 3,3 rectangle 1,6 3,6 rectangle 0,4 0,5' -fill '#1B2C25' -draw 'rectangle 1,4 3,5'
   convert "$out/2064.bmp" -flop "$tmp/c.png"; save_bmp 2065 "$tmp/c.png"
   save_bmp 2069 -size 8x2 "xc:$LCD_GREEN" -fill '#22A006' -draw 'rectangle 0,1 7,1'
   save_bmp 2067 -size 9x11 "xc:$LCD" -fill '#D5E0DA' -stroke '#8FA39A' -draw 'roundrectangle 1.5,0.5 7.5,10.5 2,2' \
@@ -436,7 +436,7 @@ icons() {
   local cam16='fill BODYC roundrectangle 0,5 11,14 2,2 polygon 11,8 15,5.5 15,13.5 11,11 fill LENS circle 5.5,9.5 5.5,7.2'
   local on32=${cam32//BODYC/$TEAL}; on32=${on32//EDGE/$TEAL_LO}; on32=${on32//LENS/$CH_LO}
   local on16=${cam16//BODYC/$TEAL}; on16=${on16//LENS/$CH_LO}
-  icon 129 "$on32 fill #FFFFFF circle 25,6 25,0.5 fill $RED circle 25,6 25,1.5" "$on16 fill #FFFFFF circle 12.5,3 12.5,0 fill $RED circle 12.5,3 12.5,0.8"
+  icon 129 "$on32 fill #FFFFFF circle 25,6 25,0.5 fill $RED circle 25,6 25,1.5" "$on16 fill #FFFFFF circle 12.5,3.5 12.5,0.2 fill $RED circle 12.5,3.5 12.5,1"
   local off32=${cam32//BODYC/'#8A96A1'}; off32=${off32//EDGE/'#5E6A75'}; off32=${off32//LENS/'#3A444E'}
   local off16=${cam16//BODYC/'#8A96A1'}; off16=${off16//LENS/'#3A444E'}
   icon 130 "$off32" "$off16"
