@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Contact sheet of the skins for a reviewer: every bitmap and icon with its id and size
 # (pieces up to 60 pixels shown three times enlarged, buttons up to 100 x 30 twice,
-# pictures wider than 400 pixels halved), then the toolbar and a wizard page put together as the dialogs lay them out.
+# pictures wider than 400 pixels halved), then the toolbar and a wizard page put
+# together as the dialogs lay them out.
 #   make_contact.sh <skins folder> <output.png>
 set -euo pipefail
 

@@ -1,16 +1,14 @@
 // Loads the skins the way the library will, from the resources of a module built with
 // both fragments (this test program): every bitmap through LoadBitmap and as a 24-bit
 // DIB section of its size, every icon group with exactly a 16 x 16 and a 32 x 32 image.
-#include "skin_table.h"
-
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <iterator>
 #include <set>
 
 #include "common/win/owners.h"
+#include "skin_table.h"
 
 namespace {
 

@@ -2,8 +2,6 @@
 // exists as an uncompressed 24-bit BMP of its agreed size, the resource fragments list
 // exactly these files, the icons hold 16 x 16 and 32 x 32 images, and the toolbar and
 // wizard layouts built from these sizes leave no control on top of another.
-#include "skin_table.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +13,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "skin_table.h"
 
 namespace {
 
@@ -219,11 +219,21 @@ TEST_P(ToolbarLayout, ControlsAndPaintedPiecesDoNotOverlap) {
 INSTANTIATE_TEST_SUITE_P(Sizes, ToolbarLayout, testing::Values(Size{426, 218}, Size{568, 290}));
 
 TEST(Skins, FaceSetsShareTheirSize) {
-  const std::vector<std::vector<int>> sets = {
-      {2037, 2038, 2039, 2040, 2041, 2042, 2043, 2044}, {2045, 2046, 2047, 2048}, {2049, 2050, 2051, 2052},
-      {2053, 2054, 2055, 2056}, {2057, 2058, 2059, 2060}, {2023, 2026, 2027, 2028}, {2029, 2030, 2031, 2032},
-      {2033, 2034, 2035, 2036}, {2072, 2073, 2074}, {2075, 2076, 2077}, {2078, 2079, 2080}, {2081, 2082, 2083},
-      {2122, 2123, 2124}, {2125, 2126, 2127}, {2117, 2118, 2119}};
+  const std::vector<std::vector<int>> sets = {{2037, 2038, 2039, 2040, 2041, 2042, 2043, 2044},
+                                              {2045, 2046, 2047, 2048},
+                                              {2049, 2050, 2051, 2052},
+                                              {2053, 2054, 2055, 2056},
+                                              {2057, 2058, 2059, 2060},
+                                              {2023, 2026, 2027, 2028},
+                                              {2029, 2030, 2031, 2032},
+                                              {2033, 2034, 2035, 2036},
+                                              {2072, 2073, 2074},
+                                              {2075, 2076, 2077},
+                                              {2078, 2079, 2080},
+                                              {2081, 2082, 2083},
+                                              {2122, 2123, 2124},
+                                              {2125, 2126, 2127},
+                                              {2117, 2118, 2119}};
   for (const auto& set : sets) {
     for (int id : set) {
       EXPECT_EQ(Bmp(id).w, Bmp(set[0]).w) << id;
@@ -239,9 +249,11 @@ TEST(Skins, WizardFrameButtonsStayOffThePage) {
   for (int normal : {2075, 2124}) {  // the full wizard and the one-page dialog
     SCOPED_TRACE(normal);
     const int second = normal == 2075 ? 2078 : 2127;
-    const std::vector<std::pair<std::string, Rect>> items = {
-        {"page", page}, {"3001", At(146, 406, 2072)}, {"1", At(304, 406, normal)},
-        {"2", At(462, 406, second)}, {"3054", At(654, 3, 2081)}};
+    const std::vector<std::pair<std::string, Rect>> items = {{"page", page},
+                                                             {"3001", At(146, 406, 2072)},
+                                                             {"1", At(304, 406, normal)},
+                                                             {"2", At(462, 406, second)},
+                                                             {"3054", At(654, 3, 2081)}};
     for (const auto& [name, r] : items) EXPECT_TRUE(Inside(r, frame)) << name;
     ExpectApart(items);
   }
