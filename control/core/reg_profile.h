@@ -1,6 +1,6 @@
-// The per-user registry profile of an application: HKEY_CURRENT_USER\Software\<maker>\
-// <application>, each section a subkey and each key a value, integers as REG_DWORD and
-// texts as REG_SZ. A missing or unreadable value reads as the caller's default.
+// The per-user registry profile of an application, the key
+// HKEY_CURRENT_USER\Software\<maker>\<application>: each section a subkey and each key
+// a value, integers as REG_DWORD and texts as REG_SZ. A missing or unreadable value reads as the caller's default.
 #pragma once
 
 #include <string>
