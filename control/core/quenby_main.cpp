@@ -99,15 +99,26 @@ int CQuenbyMain::ApplyCapData(const CQuenbyCapData& record) {
   // The record may be one of our own (the setting kept aside by the preview mode, or the
   // current one): work from a copy so that changing `current_` cannot change it.
   const CQuenbyCapData applied(record);
+  lastProfilePath_.clear();
   current_.dst = applied.dst;
   current_.CopySource(applied.src);
   current_.profName = applied.profName;
   current_.profComment = applied.profComment;
-  if (!SetDestination(&applied.dst)) return 0;
-  return SetSource(&applied.src);
+  if (!SendDestination(&applied.dst)) return 0;
+  return SendSource(&applied.src);
 }
 
 int CQuenbyMain::SetDestination(const CapDst* capDst) {
+  lastProfilePath_.clear();
+  return SendDestination(capDst);
+}
+
+int CQuenbyMain::SetSource(const CapSrc* capSrc) {
+  lastProfilePath_.clear();
+  return SendSource(capSrc);
+}
+
+int CQuenbyMain::SendDestination(const CapDst* capDst) {
   if (!capDst) {
     ShowErrorBox(kMsgUnexpected, nullptr, kErrNoDestination);
     return 0;
@@ -132,7 +143,7 @@ int CQuenbyMain::SetDestination(const CapDst* capDst) {
   return 1;
 }
 
-int CQuenbyMain::SetSource(const CapSrc* capSrc) {
+int CQuenbyMain::SendSource(const CapSrc* capSrc) {
   if (!capSrc) {
     ShowErrorBox(kMsgUnexpected, nullptr, kErrNoSource);
     return 0;
@@ -221,8 +232,9 @@ int CQuenbyMain::ResetToDefault() {
 
 int CQuenbyMain::SetStillImage(const char* path) {
   stillImage_ = FileExists(path) ? path : "";
+  // The still image is no part of a profile: the file loaded last stays the one in force.
   const CapDst dst = current_.dst;
-  return SetDestination(&dst);
+  return SendDestination(&dst);
 }
 
 int CQuenbyMain::IsCameraInUse() const {

@@ -54,7 +54,9 @@ class CQuenbyMain {
   int StopOrPlay();
 
   // Reads a user capture profile file and applies it. The file loaded last is not read
-  // again when asked for once more, even in other letters.
+  // again when asked for once more, even in other letters, as long as its setting is
+  // still the one in force: any other setting given since (a record, a destination or a
+  // source, a new engine) makes the next request read the file again.
   int LoadProfileFile(const char* path);
   // Applies the default setting, named "デフォルト".
   int ResetToDefault();
@@ -87,6 +89,9 @@ class CQuenbyMain {
   const CQuenbyEng& Engine() const { return engine_; }
 
  private:
+  // SetDestination and SetSource without forgetting the profile file loaded last.
+  int SendDestination(const engine::CapDst* capDst);
+  int SendSource(const engine::CapSrc* capSrc);
   void Notify(WPARAM what, LPARAM detail) const;
   bool Executing() const { return engine_ && engine_.IsExecute() != 0; }
 

@@ -452,6 +452,39 @@ TEST_F(WrapperTest, SameProfilePathIsNotReadAgain) {
       << "the first file is read again once another was loaded";
 }
 
+TEST_F(WrapperTest, ProfileIsReadAgainOnceAnotherSettingIsInForce) {
+  Create();
+  ProfileText profile;
+  profile.name = "Third";
+  const std::string path = WriteFile("third.cpf", profile.Text());
+  const auto load = [&](const std::string& p) { return Called([&] { return main_.LoadProfileFile(p.c_str()); }); };
+  ASSERT_EQ(load(path), (Outcome{1, kNoBox}));
+
+  // A new still image is no other setting.
+  ASSERT_EQ(main_.SetStillImage(""), 1);
+  EXPECT_EQ(main_.LastProfilePath(), path);
+
+  struct Case {
+    const char* what;
+    std::function<int()> change;
+  } cases[] = {
+      {"default", [&] { return main_.ResetToDefault(); }},
+      {"record", [&] { return main_.ApplyCapData(CQuenbyCapData()); }},
+      {"destination", [&] { CapDst d = main_.Current().dst; return main_.SetDestination(&d); }},
+      {"source", [&] { CapSrc c = main_.Current().src; return main_.SetSource(&c); }},
+      {"new engine", [&] { return main_.CreateEngine(); }},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    ASSERT_EQ(Called(c.change), (Outcome{1, kNoBox})) << c.what;
+    EXPECT_TRUE(main_.LastProfilePath().empty()) << c.what;
+    profile.name = "Third " + std::to_string(++round);
+    std::ofstream(path, std::ios::binary) << profile.Text();
+    ASSERT_EQ(load(Upper(path)), (Outcome{1, kNoBox})) << c.what;
+    EXPECT_EQ(main_.Current().profName, profile.name) << c.what << ": the file is read again";
+  }
+}
+
 TEST_F(WrapperTest, DeletedMovieFailsWhileTheEngineKeepsItsSource) {
   Create();
   ASSERT_EQ(main_.Execute(1), 1);
