@@ -103,11 +103,13 @@ void QS_CSliderCtrlSP::OnMove(POINT client) {
 }
 
 void QS_CSliderCtrlSP::OnRelease() {
+  if (!ownPress_ || releasing_) return;
+  releasing_ = true;
   KillTimer(Hwnd(), kPageTimer);
-  const bool wasOwn = ownPress_;
-  dragging_ = paging_ = ownPress_ = false;
+  dragging_ = paging_ = false;
   if (GetCapture() == Hwnd()) ReleaseCapture();
-  if (wasOwn) PostScroll(TB_ENDTRACK, Pos());
+  ownPress_ = releasing_ = false;
+  PostScroll(TB_ENDTRACK, Pos());
 }
 
 LRESULT QS_CSliderCtrlSP::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -140,8 +142,9 @@ LRESULT QS_CSliderCtrlSP::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
       return result;
     }
     case WM_CAPTURECHANGED:
-      if (ownPress_ && reinterpret_cast<HWND>(lParam) != Hwnd()) OnRelease();
-      break;
+      if (!ownPress_) break;
+      if (reinterpret_cast<HWND>(lParam) != Hwnd()) OnRelease();
+      return 0;  // the trackbar's own end-of-drag notice would come before our posted ones
     case WM_TIMER:
       if (wParam != kPageTimer) break;
       if (paging_) PageStep();

@@ -52,6 +52,7 @@ class QS_CSliderCtrlSP : public ReflectedControl {
   bool dragging_ = false;
   bool paging_ = false;
   bool ownPress_ = false;
+  bool releasing_ = false;
   int grabOffset_ = 0;
   int pageDirection_ = 0;
 };

@@ -67,7 +67,19 @@ void MouseMove(POINT screen) {
   // Absolute coordinates run from 0 to 65535 across the primary screen.
   const LONG x = MulDiv(screen.x, 65535, width - 1) + 1;
   const LONG y = MulDiv(screen.y, 65535, height - 1) + 1;
-  SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y);
+  // Under Xvfb a late pointer event of an earlier move can put the cursor back: send
+  // again until the cursor stays where it was sent.
+  const auto arrived = [&screen] {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    return cursor.x == screen.x && cursor.y == screen.y;
+  };
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y);
+    PumpUntil(arrived, 500);
+    PumpFor(30);
+    if (arrived()) return;
+  }
 }
 
 void MouseDown() { SendMouse(MOUSEEVENTF_LEFTDOWN); }
