@@ -43,16 +43,22 @@ std::vector<std::uint8_t> Notice(std::uint32_t wParam, std::uint32_t lParam) {
 // A client that writes whatever bytes a test gives it, with bounded waits.
 class RawClient {
  public:
-  // Waits for a free instance when every listening one is taken, as a patient client would.
+  // Waits for a free instance while every listening one is taken, as a patient client would.
   explicit RawClient(const std::string& path) {
-    for (int attempt = 0; attempt < 10 && !pipe_; ++attempt) {
+    const DWORD started = GetTickCount();
+    while (GetTickCount() - started < kWaitMs) {
       pipe_.Reset(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OVERLAPPED, nullptr));
-      if (!pipe_ && GetLastError() == ERROR_PIPE_BUSY) WaitNamedPipeA(path.c_str(), kWaitMs);
+      if (pipe_) break;
+      openError_ = GetLastError();
+      if (openError_ != ERROR_PIPE_BUSY || !WaitNamedPipeA(path.c_str(), 1000)) Sleep(5);
     }
     event_.Reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
   }
-  bool Open() const { return pipe_.Valid(); }
+  ::testing::AssertionResult Open() const {
+    if (pipe_) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "error " << openError_;
+  }
   HANDLE Handle() const { return pipe_.Get(); }
   void Close() { pipe_.Reset(); }
 
@@ -92,6 +98,7 @@ class RawClient {
 
   UniqueHandle pipe_;
   UniqueHandle event_;
+  DWORD openError_ = 0;
 };
 
 class PipeServerTest : public ::testing::Test {
