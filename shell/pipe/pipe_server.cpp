@@ -57,7 +57,6 @@ void QS_CPipeSrv::Stop() {
   DestroyAllContexts();
   listenSemaphore_.Reset();
   port_.Reset();
-  handler_ = nullptr;
 }
 
 std::size_t QS_CPipeSrv::ContextCount() {
