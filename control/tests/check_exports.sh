@@ -17,10 +17,12 @@ status=0
 checked=0
 for dll in "$@"; do
   if [ ! -f "$dll" ]; then echo "not built: $dll"; continue; fi
-  # objdump lists "[ n] +base[ m] ordinal name"; keep the ordinal and the name.
-  actual=$(objdump -p "$dll" | awk '/^\[Ordinal\/Name Pointer\] Table/ {t=1; next} t && /^\t\[/ {print $0} t && /^$/ {t=0}' \
-           | sed -E 's/^\s*\[ *[0-9]+\] \+base\[ *([0-9]+)\] [0-9a-f]+ (.*)$/\1 \2/' | sort -n)
-  base=$(objdump -p "$dll" | awk '/^Ordinal Base/ {print $3}')
+  # objdump gives the ordinal base, and each name as "[ordinal - base] name".
+  base=$(objdump -p "$dll" | awk '/^Export Address Table -- Ordinal Base/ {print $NF}')
+  actual=$(objdump -p "$dll" | awk -v base="$base" '
+      /^\[Ordinal\/Name Pointer\] Table/ {t = 1; next}
+      t && /^$/ {t = 0}
+      t { gsub(/[\[\]]/, " "); print $1 + base, $2 }' | sort -n)
   if [ "$actual" != "$expected" ] || [ "$base" != 2 ]; then
     echo "FAIL $dll: ordinal base $base, exports:"; echo "$actual"; status=1
   else

@@ -26,7 +26,7 @@ const char kNotInitialisedBox[] = "\x8f\x89\x8a\xfa\x89\xbb\x82\xb3\x82\xea\x82\
                                   "\x91\xd4\x82\xc5\x82\xb7\x81\x42\n[Error Code=2712]";
 // 予期せぬエラーが発生しました。 with code 30008.
 const char kUnexpected30008[] = "\x97\x5c\x8a\xfa\x82\xb9\x82\xca\x83\x47\x83\x89\x81\x5b\x82\xaa\x94\xad\x90\xb6"
-                                "\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42\n[Error Code=7558]";
+                                "\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42\n[Error Code=7538]";
 
 std::string AppSettingsPath() {
   char appData[MAX_PATH] = {};
@@ -102,10 +102,15 @@ TEST_F(MerrowApiTest, InitialisedCommandsFollowTheStateWords) {
   }
 
   // A red window on the desktop, and a client of the camera.
-  UniqueWindow red(CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 512, nullptr,
+  WNDCLASSA redClass = {};
+  redClass.lpfnWndProc = DefWindowProcA;
+  redClass.hInstance = GetModuleHandleA(nullptr);
+  redClass.hbrBackground = CreateSolidBrush(RGB(255, 0, 0));
+  redClass.lpszClassName = "MerrowTestRed";
+  RegisterClassA(&redClass);
+  UniqueWindow red(CreateWindowExA(WS_EX_TOPMOST, "MerrowTestRed", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 512, nullptr,
                                    nullptr, nullptr, nullptr));
-  SetClassLongPtrA(red.Get(), GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(CreateSolidBrush(RGB(255, 0, 0))));
-  InvalidateRect(red.Get(), nullptr, TRUE);
+  UpdateWindow(red.Get());
   ComInit com;
   auto camera = test::FindCamera(L"Halvik VirtualCam");
   ASSERT_TRUE(camera);

@@ -117,8 +117,7 @@ BOOL CPlayToolBarDlg::OnInitDialog() {
   GetWindowRect(Hwnd(), &window);
   startSize_ = {window.right - window.left, window.bottom - window.top};
   SetMinTrackSize(startSize_);
-  resizer_.Setup(Hwnd(), startSize_, {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, kResizeTimer);
-  resizer_.SetEnabled(true);
+  resizer_.Init(Hwnd(), {true, startSize_, {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, kResizeTimer});
 
   seekBar_.Attach(Item(kSeekBar));
   SendMessageA(Item(kSeekBar), TBM_SETRANGE, FALSE, MAKELPARAM(0, toolbar::kSeekScale));
@@ -164,10 +163,9 @@ void CPlayToolBarDlg::LoadSkins() {
     buttons_[i]->Attach(Item(skin.id));
     buttons_[i]->SetFaces(skin.normal, skin.pressed, skin.disabled, skin.hover);
   }
-  seekBar_.SetMode(ui::kSliderNotify | ui::kSliderOwnDrag);
+  seekBar_.SetMode(ui::QS_CSliderCtrlSP::kNotify | ui::QS_CSliderCtrlSP::kOwnDrag);
   seekBar_.SetSkin(2064, 2065, 2066, 2067, 2069, instance);
   seekBar_.EnableFill(true);
-  seekBar_.FitHeight();
 }
 
 void CPlayToolBarDlg::LayOut() {
@@ -178,10 +176,10 @@ void CPlayToolBarDlg::LayOut() {
   MoveWindow(preview_.Hwnd(), preview.left, preview.top, preview.Width(), preview.Height(), TRUE);
   MoveWindow(Item(kPreviewPlaceholder), preview.left, preview.top, preview.Width(), preview.Height(), FALSE);
 
-  ui::QS_WindowLiningUp::Row({Item(kPreviewToggle), Item(kHide), Item(kQuit)}, {client.right - 140, client.bottom - 27},
-                             7);
-  ui::QS_WindowLiningUp::Column({Item(kWizard), Item(kSettings), Item(kSelect)},
-                                {client.left + 130, client.bottom - 71}, 3);
+  ui::QS_WindowLiningUp::LineUp({Item(kPreviewToggle), Item(kHide), Item(kQuit)},
+                                {client.right - 140, client.bottom - 27}, 7, -1);
+  ui::QS_WindowLiningUp::LineUp({Item(kWizard), Item(kSettings), Item(kSelect)},
+                                {client.left + 130, client.bottom - 71}, -1, 3);
   SetWindowPos(Item(kPlayPause), nullptr, client.left + 20, client.bottom - 70, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   SetWindowPos(Item(kStop), nullptr, client.left + 77, client.bottom - 70, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   const RECT seek = ChildRect(Hwnd(), Item(kSeekBar));
@@ -190,11 +188,17 @@ void CPlayToolBarDlg::LayOut() {
 }
 
 void CPlayToolBarDlg::SetAnchors() {
-  for (int id : {kPlayPause, kStop, kWizard, kSelect, kSettings, kSeekBar}) adjuster_.Add(Item(id), 2);
-  for (int id : {kQuit, kPreviewToggle, kHide, kOnAir, kTimeText}) adjuster_.Add(Item(id), 6);
-  adjuster_.Record(Hwnd());
+  adjuster_.SetParent(Hwnd());
+  for (int id : {kPlayPause, kStop, kWizard, kSelect, kSettings, kSeekBar}) {
+    adjuster_.Add(Item(id), ui::QS_CTuvoWndPosAdjuster::kLeftTop);
+  }
+  for (int id : {kQuit, kPreviewToggle, kHide, kOnAir, kTimeText}) {
+    adjuster_.Add(Item(id), ui::QS_CTuvoWndPosAdjuster::kRightTop);
+  }
+  // While the preview is hidden, every anchored top moves up by the preview's bottom.
   const RECT preview = ChildRect(Hwnd(), preview_.Hwnd());
-  adjuster_.SetTopOffset(preview.bottom, false);
+  adjuster_.SetOffsets(0, preview.bottom, 0, 0);
+  adjuster_.EnableOffsets(false);
 }
 
 void CPlayToolBarDlg::CreateTooltips() {
@@ -242,7 +246,7 @@ void CPlayToolBarDlg::ShowPreview(bool show) {
   layoutFollowsSize_ = false;
   SetWindowPos(Hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   layoutFollowsSize_ = true;
-  adjuster_.EnableTopOffset(!show);
+  adjuster_.EnableOffsets(!show);
   adjuster_.Apply();
   InvalidateRect(Hwnd(), nullptr, FALSE);
 }
@@ -263,7 +267,7 @@ void CPlayToolBarDlg::OnSizeDelta(int dx, int dy) {
     for (int id : {kSeekBar, kPlayPause, kStop, kSelect, kSettings, kWizard}) MoveBy(id, 0, dy, 0, 0);
     for (int id : {kOnAir, kPreviewToggle, kHide, kQuit, kTimeText}) MoveBy(id, dx, dy, 0, 0);
   }
-  adjuster_.Record(Hwnd());
+  adjuster_.Record();
 }
 
 void CPlayToolBarDlg::UpdatePosition() {
@@ -330,7 +334,7 @@ bool CPlayToolBarDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_
           PostMessageA(Hwnd(), kToolbarUpdateControls, 0, 0);
         }
       } else if (wParam == kResizeTimer) {
-        resizer_.OnTimer();
+        resizer_.OnMessage(message, wParam, lParam);
       } else {
         break;
       }
@@ -347,7 +351,7 @@ bool CPlayToolBarDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_
     case WM_LBUTTONUP:
     case WM_MOUSEMOVE:
     case WM_SETCURSOR:
-      if (resizer_.Handle(message, wParam, lParam)) {
+      if (resizer_.OnMessage(message, wParam, lParam)) {
         result = TRUE;
         return true;
       }
