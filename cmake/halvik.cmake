@@ -7,6 +7,10 @@ function(halvik_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main halvik_warnings)
   add_test(NAME ${name} COMMAND ${name})
+  if(WIN32)
+    # Tests that show something save their pictures there (tests/support/screenshot.h).
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "HALVIK_SCREENSHOTS=${HALVIK_SCREENSHOTS_WINPATH}")
+  endif()
 endfunction()
 
 # halvik_dll(<target> OUTPUT <file name without extension> SUFFIX <.dll|.ax> DEF <file> SOURCES ... LIBS ...)
@@ -34,6 +38,6 @@ endfunction()
 
 # The test reads the movie files of scripts/make-test-media.sh from HALVIK_TEST_MEDIA.
 function(halvik_test_uses_media name)
-  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED test_media
-                       ENVIRONMENT "HALVIK_TEST_MEDIA=${HALVIK_TEST_MEDIA_WINPATH}")
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED test_media)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "HALVIK_TEST_MEDIA=${HALVIK_TEST_MEDIA_WINPATH}")
 endfunction()

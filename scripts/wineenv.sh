@@ -29,7 +29,7 @@ _wineenv_locale() {
 }
 
 # Raised whenever the prefix settings change, so an older prefix is made again.
-HALVIK_PREFIX_VERSION=2
+HALVIK_PREFIX_VERSION=3
 
 _wineenv_prefix() {
   [ "$(cat "$WINEPREFIX/.halvik-ready" 2>/dev/null)" = "$HALVIK_PREFIX_VERSION" ] && return 0

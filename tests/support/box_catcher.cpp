@@ -1,5 +1,7 @@
 #include "tests/support/box_catcher.h"
 
+#include "tests/support/screenshot.h"
+
 #include <utility>
 #include <vector>
 
@@ -68,8 +70,12 @@ std::string StaticText(HWND dialog) {
   return text;
 }
 
-BoxCatcher::BoxCatcher(std::string caption, int button, DWORD timeoutMs)
-    : caption_(std::move(caption)), button_(button), timeoutMs_(timeoutMs), thread_([this] { Watch(); }) {}
+BoxCatcher::BoxCatcher(std::string caption, int button, DWORD timeoutMs, std::string screenshot)
+    : caption_(std::move(caption)),
+      button_(button),
+      timeoutMs_(timeoutMs),
+      screenshot_(std::move(screenshot)),
+      thread_([this] { Watch(); }) {}
 
 BoxCatcher::~BoxCatcher() {
   if (thread_.joinable()) thread_.join();
@@ -96,6 +102,7 @@ void BoxCatcher::Watch() {
   EnumWindows(OthersProc, reinterpret_cast<LPARAM>(&others));
   box_.otherWindows = others.seen;
   box_.taskModal = others.allDisabled;
+  if (!screenshot_.empty()) SaveScreenshot(screenshot_);
   PostMessageA(box, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button_)));
 }
 

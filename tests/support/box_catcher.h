@@ -22,7 +22,8 @@ struct CaughtBox {
 class BoxCatcher {
  public:
   // Starts watching for a box with `caption`; `button` (IDOK, IDYES, IDNO, ...) is pressed.
-  BoxCatcher(std::string caption, int button, DWORD timeoutMs = 20000);
+  // With a screenshot name, the desktop is saved as a picture while the box is open.
+  BoxCatcher(std::string caption, int button, DWORD timeoutMs = 20000, std::string screenshot = {});
   ~BoxCatcher();
   BoxCatcher(const BoxCatcher&) = delete;
   BoxCatcher& operator=(const BoxCatcher&) = delete;
@@ -36,6 +37,7 @@ class BoxCatcher {
   std::string caption_;
   int button_;
   DWORD timeoutMs_;
+  std::string screenshot_;
   CaughtBox box_;
   std::thread thread_;
 };

@@ -42,7 +42,7 @@ TEST_F(MessagesTest, ErrorBoxShowsTheTextAndTheCodeInHexadecimal) {
        std::string("\"C:\\movies\\gone.avi\"") + kFileMissingTail + "\n[Error Code=41eb7]"},
   };
   for (const Case& c : cases) {
-    BoxCatcher catcher("Pavoluna", IDOK);
+    BoxCatcher catcher("Pavoluna", IDOK, 20000, "error-box-" + std::to_string(c.code));
     ShowErrorBox(c.message, c.argument, c.code);
     const auto box = catcher.Result();
     ASSERT_TRUE(box.found) << c.code;

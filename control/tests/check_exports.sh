@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Checks the export table of each Merrow.dll given: every name at its ordinal, no ordinal 1,
+# nothing else exported. A build that is not there yet is skipped with a note.
+set -u
+expected="2 Merrow_Initialize
+3 Merrow_Finalize
+5 Merrow_SetForegroundWindow
+7 Merrow_ShowHelp
+9 Merrow_ShowToolBar
+10 Merrow_IsShowToolBar
+14 Merrow_CaptureExecute
+15 Merrow_GetCaptureState
+16 Merrow_GetState
+18 Merrow_FilterDllMsg
+19 Merrow_GetMenuState"
+status=0
+checked=0
+for dll in "$@"; do
+  if [ ! -f "$dll" ]; then echo "not built: $dll"; continue; fi
+  # objdump lists "[ n] +base[ m] ordinal name"; keep the ordinal and the name.
+  actual=$(objdump -p "$dll" | awk '/^\[Ordinal\/Name Pointer\] Table/ {t=1; next} t && /^\t\[/ {print $0} t && /^$/ {t=0}' \
+           | sed -E 's/^\s*\[ *[0-9]+\] \+base\[ *([0-9]+)\] [0-9a-f]+ (.*)$/\1 \2/' | sort -n)
+  base=$(objdump -p "$dll" | awk '/^Ordinal Base/ {print $3}')
+  if [ "$actual" != "$expected" ] || [ "$base" != 2 ]; then
+    echo "FAIL $dll: ordinal base $base, exports:"; echo "$actual"; status=1
+  else
+    echo "ok $dll"
+  fi
+  checked=$((checked + 1))
+done
+[ "$checked" -gt 0 ] || { echo "no Merrow.dll found"; exit 1; }
+exit $status

@@ -1,0 +1,289 @@
+// The playback toolbar driven as a user would: its buttons clicked, its states read, its
+// edges dragged with the mouse, its quit question answered, and pictures of it saved.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <atomic>
+#include <fstream>
+#include <string>
+
+#include "control/tests/merrow_dll.h"
+#include "shell/pipe/pipe_server.h"
+#include "shell/pipe/srv_event_handler.h"
+#include "shell/pipe_request.h"
+#include "tests/support/box_catcher.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/test_support.h"
+
+namespace halvik {
+namespace {
+
+using test::BoxCatcher;
+
+constexpr int kStop = 3017, kPlayPause = 3018, kQuit = 3021, kPreviewToggle = 3022, kSeekBar = 3023,
+              kTimeText = 3044, kPreview = 221;
+constexpr UINT kUpdateControls = WM_USER + 22;
+
+std::string AppSettingsPath() {
+  char appData[MAX_PATH] = {};
+  SHGetSpecialFolderPathA(GetDesktopWindow(), appData, CSIDL_APPDATA, FALSE);
+  return std::string(appData) + "\\Halvik\\Tollan\\CapProfDataApp.cpf";
+}
+
+void WriteMovieSetting(const std::string& movie) {
+  const std::string path = AppSettingsPath();
+  SHCreateDirectoryExA(nullptr, path.substr(0, path.find_last_of('\\')).c_str(), nullptr);
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      << "[DSTINFO]\r\nVer=1\r\nVideo_FrameRate=30\r\nVideo_Height=480\r\nVideo_Width=640\r\n\r\n"
+      << "[ProfCapUser]\r\nProfComment=\r\nProfName=movie\r\nVer=1\r\n\r\n"
+      << "[SRCINFO]\r\nFile=" << movie << "\r\nType=3\r\nVer=1\r\n\r\n";
+}
+
+struct FindData {
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindToolbarProc(HWND window, LPARAM param) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == GetCurrentProcessId() && GetDlgItem(window, kPlayPause) && GetDlgItem(window, kSeekBar)) {
+    reinterpret_cast<FindData*>(param)->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND FindToolbar() {
+  FindData data;
+  EnumWindows(FindToolbarProc, reinterpret_cast<LPARAM>(&data));
+  return data.found;
+}
+
+SIZE WindowSize(HWND window) {
+  RECT rect = {};
+  GetWindowRect(window, &rect);
+  return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+std::string Text(HWND window) {
+  char text[256] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+// Real mouse input: press at `from`, move to `to` in steps, release.
+void Drag(POINT from, POINT to) {
+  SetCursorPos(from.x, from.y);
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  SendInput(1, &input, sizeof input);
+  for (int step = 1; step <= 4; ++step) {
+    SetCursorPos(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE;
+    input.mi.dx = input.mi.dy = 0;
+    SendInput(1, &input, sizeof input);
+  }
+  input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(1, &input, sizeof input);
+}
+
+class ToolbarTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(test::RunCommand("regsvr32.exe /s \"" + test::SiblingPath("Pellam.ax") + "\""), 0);
+    ASSERT_TRUE(dll_.Load());
+  }
+  void SetUp() override {
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Halvik\\Merrow");
+    DeleteFileA(AppSettingsPath().c_str());
+  }
+  void Start() {
+    owner_.Reset(test::CreateHiddenOwner());
+    ASSERT_EQ(dll_.Initialize(owner_.Get()), 1);
+    toolbar_ = FindToolbar();
+    ASSERT_TRUE(toolbar_);
+    // Wait for the toolbar's own first refresh of its buttons.
+    ASSERT_TRUE(Pump([&] { return !IsWindowEnabled(Item(kStop)); }));
+  }
+  void TearDown() override {
+    dll_.Finalize();
+    owner_.Reset();  // the toolbar goes with its owner, as in the shell
+    Pump([] { return false; }, 200);
+  }
+  template <typename Done>
+  bool Pump(Done done, DWORD timeoutMs = 10000) {
+    return test::PumpUntil(dll_, done, timeoutMs);
+  }
+  HWND Item(int id) const { return GetDlgItem(toolbar_, id); }
+  void Click(int id) { PostMessageA(Item(id), BM_CLICK, 0, 0); }
+  bool Checked(int id) const { return SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+  static test::MerrowDll dll_;
+  UniqueWindow owner_;
+  HWND toolbar_ = nullptr;
+};
+test::MerrowDll ToolbarTest::dll_;
+
+TEST_F(ToolbarTest, PlayPauseAndStopFollowTheStateRules) {
+  Start();
+  EXPECT_FALSE(IsWindowEnabled(Item(kStop))) << "stop is disabled while stopped";
+  EXPECT_TRUE(IsWindowEnabled(Item(kPlayPause)));
+  EXPECT_FALSE(IsWindowVisible(Item(kSeekBar))) << "no seek bar for the desktop";
+  EXPECT_FALSE(IsWindowVisible(Item(kPreview))) << "the preview appears with the first play";
+  test::SaveScreenshot("toolbar-stopped", toolbar_);
+
+  Click(kPlayPause);
+  ASSERT_TRUE(Pump([&] { return dll_.GetMenuState() == 0x50 && Checked(kPlayPause) && IsWindowEnabled(Item(kStop)); }));
+  EXPECT_TRUE(IsWindowVisible(Item(kPreview)));
+  Pump([] { return false; }, 1500);  // let the preview show a few frames for the picture
+  test::SaveScreenshot("toolbar-playing-desktop", toolbar_);
+  test::SaveScreenshot("desktop-with-toolbar-playing");
+
+  Click(kPlayPause);
+  ASSERT_TRUE(Pump([&] { return dll_.GetMenuState() == 0x0 && !Checked(kPlayPause); })) << "pressing it while playing pauses";
+  Click(kPlayPause);
+  ASSERT_TRUE(Pump([&] { return dll_.GetMenuState() == 0x50; })) << "pressing it while paused plays";
+  Click(kStop);
+  ASSERT_TRUE(Pump([&] { return dll_.GetMenuState() == 0x3 && !IsWindowEnabled(Item(kStop)); }));
+  EXPECT_FALSE(IsWindowVisible(Item(kPreview))) << "a stop hides the preview";
+}
+
+TEST_F(ToolbarTest, MovieShowsTheSeekBarAndASeekMovesTheTime) {
+  WriteMovieSetting(test::TestMediaPath("wide_silent.avi"));
+  Start();
+  ASSERT_TRUE(IsWindowVisible(Item(kSeekBar))) << "the seek bar is shown for a movie";
+  ASSERT_TRUE(Pump([&] { return Text(Item(kTimeText)) == "00:00:00/00:00:10"; })) << Text(Item(kTimeText));
+  Click(kPlayPause);
+  ASSERT_TRUE(Pump([&] { return dll_.GetMenuState() == 0x50 && IsWindowEnabled(Item(kSeekBar)); }));
+  Click(kPlayPause);  // pause, so the position stays where the seek puts it
+  ASSERT_TRUE(Pump([&] { return dll_.GetMenuState() == 0x0; }));
+
+  SendMessageA(Item(kSeekBar), TBM_SETPOS, TRUE, 5000);
+  SendMessageA(toolbar_, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 5000), reinterpret_cast<LPARAM>(Item(kSeekBar)));
+  ASSERT_TRUE(Pump([&] { return Text(Item(kTimeText)).rfind("00:00:0", 0) == 0 && Text(Item(kTimeText)) >= "00:00:04"; }))
+      << Text(Item(kTimeText));
+  EXPECT_EQ(Text(Item(kTimeText)).substr(8), "/00:00:10");
+  EXPECT_NEAR(SendMessageA(Item(kSeekBar), TBM_GETPOS, 0, 0), 5000, 600);
+  test::SaveScreenshot("toolbar-movie-paused", toolbar_);
+}
+
+TEST_F(ToolbarTest, PreviewToggleShrinksAndRestoresTheExactSize) {
+  Start();
+  // First a bigger toolbar, made by dragging its bottom-right corner.
+  RECT rect = {};
+  GetWindowRect(toolbar_, &rect);
+  SetForegroundWindow(toolbar_);
+  Drag({rect.right - 3, rect.bottom - 3}, {rect.right + 97, rect.bottom + 57});
+  ASSERT_TRUE(Pump([&] { return WindowSize(toolbar_).cx == rect.right - rect.left + 100; }))
+      << "edge dragging resizes the toolbar: " << WindowSize(toolbar_).cx;
+  const SIZE big = WindowSize(toolbar_);
+  EXPECT_EQ(big.cy, rect.bottom - rect.top + 60);
+
+  RECT preview = {};
+  GetWindowRect(Item(kPreview), &preview);
+  MapWindowPoints(nullptr, toolbar_, reinterpret_cast<POINT*>(&preview), 2);
+  Click(kPreviewToggle);
+  ASSERT_TRUE(Pump([&] { return WindowSize(toolbar_).cy != big.cy; }));
+  const SIZE small = WindowSize(toolbar_);
+  EXPECT_EQ(small.cx, rect.right - rect.left) << "back to the start-up width";
+  EXPECT_EQ(small.cy, big.cy - preview.bottom);
+
+  GetWindowRect(toolbar_, &rect);
+  Drag({rect.right - 3, rect.bottom - 3}, {rect.right + 80, rect.bottom + 80});
+  Pump([] { return false; }, 300);
+  EXPECT_EQ(WindowSize(toolbar_).cx, small.cx) << "no edge resizing while the preview is hidden";
+  EXPECT_EQ(WindowSize(toolbar_).cy, small.cy);
+  test::SaveScreenshot("toolbar-preview-hidden", toolbar_);
+
+  Click(kPreviewToggle);
+  ASSERT_TRUE(Pump([&] { return WindowSize(toolbar_).cy == big.cy; }));
+  EXPECT_EQ(WindowSize(toolbar_).cx, big.cx);
+}
+
+TEST_F(ToolbarTest, ResizingTellsTheEngineTheNewPreviewRectangle) {
+  Start();
+  test::TraceRecorder trace;
+  RECT rect = {};
+  GetWindowRect(toolbar_, &rect);
+  SetWindowPos(toolbar_, nullptr, 0, 0, rect.right - rect.left + 40, rect.bottom - rect.top + 30,
+               SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_TRUE(trace.Contains("Quenby_SetPreviewRect -> 1"));
+  RECT client = {};
+  GetClientRect(Item(kPreview), &client);
+  RECT toolbarClient = {};
+  GetClientRect(toolbar_, &toolbarClient);
+  EXPECT_EQ(client.right, toolbarClient.right - 31);
+  EXPECT_EQ(client.bottom, toolbarClient.bottom - 105);
+}
+
+TEST_F(ToolbarTest, NoSecondUpdateMessageIsQueued) {
+  Start();
+  // Let the toolbar's timers run while nobody takes its update message out of the queue.
+  const DWORD start = GetTickCount();
+  MSG message;
+  while (GetTickCount() - start < 800) {
+    while (PeekMessageA(&message, nullptr, 0, kUpdateControls - 1, PM_REMOVE) ||
+           PeekMessageA(&message, nullptr, kUpdateControls + 1, 0xFFFFFFFF, PM_REMOVE)) {
+      DispatchMessageA(&message);
+    }
+    Sleep(10);
+  }
+  int queued = 0;
+  while (PeekMessageA(&message, toolbar_, kUpdateControls, kUpdateControls, PM_REMOVE)) ++queued;
+  EXPECT_EQ(queued, 1);
+}
+
+TEST_F(ToolbarTest, PlacementIsRestoredAtTheNextStart) {
+  Start();
+  SetWindowPos(toolbar_, nullptr, 210, 160, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  RECT before = {};
+  GetWindowRect(toolbar_, &before);
+  dll_.Finalize();
+  owner_.Reset();
+  Start();
+  RECT after = {};
+  GetWindowRect(toolbar_, &after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right, before.right);
+  EXPECT_EQ(after.bottom, before.bottom);
+}
+
+class QuitRecorder : public QS_ISrvEventHandler {
+ public:
+  int OnRequestKind3(const void*, std::uint32_t, std::uint32_t message, std::uint32_t) override {
+    if (message == 1245) ++quits;
+    return 0;
+  }
+  std::atomic<int> quits{0};
+};
+
+TEST_F(ToolbarTest, QuitAsksFirstAndSendsTheQuitRequestOnYes) {
+  QuitRecorder recorder;
+  QS_CPipeSrv server;
+  ASSERT_TRUE(server.Start(halvik::pipe::kPipeBaseName, &recorder));
+  Start();
+  {
+    BoxCatcher catcher("Pavoluna", IDNO);
+    Click(kQuit);
+    Pump([&] { return false; }, 300);
+    ASSERT_TRUE(catcher.Result().found);
+  }
+  Pump([] { return false; }, 300);
+  EXPECT_EQ(recorder.quits, 0) << "No leaves everything running";
+  EXPECT_EQ(dll_.IsShowToolBar(), 1);
+  {
+    BoxCatcher catcher("Pavoluna", IDYES, 20000, "toolbar-quit-question");
+    Click(kQuit);
+    ASSERT_TRUE(Pump([&] { return recorder.quits == 1; }));
+    EXPECT_TRUE(catcher.Result().found);
+  }
+  server.Stop();
+}
+
+}  // namespace
+}  // namespace halvik

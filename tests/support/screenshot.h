@@ -1,0 +1,22 @@
+// Pictures of what a person would see, saved by tests as PNG files: the whole virtual
+// desktop or one window, read back from the screen. The folder comes from the
+// HALVIK_SCREENSHOTS environment variable (ctest sets it); without it nothing is saved.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace halvik::test {
+
+// Saves `window`'s screen rectangle (null: the whole desktop) as <folder>\<name>.png.
+// Returns the path written, or empty when no folder is set or saving failed.
+std::string SaveScreenshot(const std::string& name, HWND window = nullptr);
+
+// A 24-bit picture as PNG bytes (stored deflate blocks: large but plain). `rows` are
+// top-down, each `width` * 3 bytes in red, green, blue order.
+std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std::uint8_t>& rgbRows);
+
+}  // namespace halvik::test
