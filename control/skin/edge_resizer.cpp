@@ -71,7 +71,8 @@ bool QS_CSizeChangeWndProc::SetSizingCursor(POINT client) const {
 
 void QS_CSizeChangeWndProc::Press(POINT client) {
   const int zone = params_.enabled && !IsZoomed(window_) ? ZoneAt(client) : HTNOWHERE;
-  GetCursorPos(&startCursor_);
+  startCursor_ = client;
+  ClientToScreen(window_, &startCursor_);
   GetWindowRect(window_, &startRect_);
   pending_ = applied_ = startRect_;
   zone_ = zone;
