@@ -10,6 +10,7 @@
 #include "control/core/messages.h"
 #include "control/core/reg_profile.h"
 #include "control/pipe/pipe_client.h"
+#include "control/profile/profile_files.h"
 
 namespace halvik::control {
 namespace {

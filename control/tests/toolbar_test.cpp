@@ -74,20 +74,15 @@ std::string Text(HWND window) {
   return text;
 }
 
-// Real mouse input: press at `from`, move to `to` in steps, release.
-void Drag(POINT from, POINT to) {
-  SetCursorPos(from.x, from.y);
+void SendMouse(DWORD flags, POINT screen = {}) {
   INPUT input = {};
   input.type = INPUT_MOUSE;
-  input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  SendInput(1, &input, sizeof input);
-  for (int step = 1; step <= 4; ++step) {
-    SetCursorPos(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
-    input.mi.dwFlags = MOUSEEVENTF_MOVE;
-    input.mi.dx = input.mi.dy = 0;
-    SendInput(1, &input, sizeof input);
+  input.mi.dwFlags = flags;
+  if (flags & MOUSEEVENTF_ABSOLUTE) {
+    // Absolute coordinates run from 0 to 65535 across the primary screen.
+    input.mi.dx = MulDiv(screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1) + 1;
+    input.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1) + 1;
   }
-  input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
   SendInput(1, &input, sizeof input);
 }
 
@@ -106,8 +101,8 @@ class ToolbarTest : public testing::Test {
     ASSERT_EQ(dll_.Initialize(owner_.Get()), 1);
     toolbar_ = FindToolbar();
     ASSERT_TRUE(toolbar_);
-    // Wait for the toolbar's own first refresh of its buttons.
-    ASSERT_TRUE(Pump([&] { return !IsWindowEnabled(Item(kStop)); }));
+    // Wait for the toolbar's own refresh of its buttons from the state word.
+    ASSERT_TRUE(Pump([&] { return (IsWindowEnabled(Item(kStop)) != FALSE) == ((dll_.GetMenuState() & 0x2) == 0); }));
   }
   void TearDown() override {
     dll_.Finalize();
@@ -121,6 +116,32 @@ class ToolbarTest : public testing::Test {
   HWND Item(int id) const { return GetDlgItem(toolbar_, id); }
   void Click(int id) { PostMessageA(Item(id), BM_CLICK, 0, 0); }
   bool Checked(int id) const { return SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  // Real mouse input: press at `from`, move to `to` in steps, release; the toolbar handles
+  // each event before the next one comes.
+  void Drag(POINT from, POINT to) {
+    MoveMouse(from);
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    Pump([] { return false; }, 100);
+    for (int step = 1; step <= 4; ++step) {
+      MoveMouse({from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
+    }
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    Pump([] { return false; }, 200);
+  }
+  void MoveMouse(POINT screen) {
+    // Under Xvfb a late event of an earlier move can put the cursor back: send again
+    // until it stays.
+    const auto arrived = [&screen] {
+      POINT cursor = {};
+      GetCursorPos(&cursor);
+      return cursor.x == screen.x && cursor.y == screen.y;
+    };
+    for (int attempt = 0; attempt < 5 && !arrived(); ++attempt) {
+      SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen);
+      Pump(arrived, 500);
+      Pump([] { return false; }, 30);
+    }
+  }
 
   static test::MerrowDll dll_;
   UniqueWindow owner_;

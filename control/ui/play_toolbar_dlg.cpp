@@ -140,6 +140,8 @@ BOOL CPlayToolBarDlg::OnInitDialog() {
   CreateTooltips();
   SetTimer(Hwnd(), kRefreshTimer, kTimerMs, nullptr);
   placement_.Restore(Hwnd());
+  // The source was given before the toolbar existed: show or hide the seek bar for it now.
+  OnNotify(1, 0);
   started_ = true;
   return TRUE;
 }
