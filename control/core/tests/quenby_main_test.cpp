@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <fstream>
 #include <ostream>
 #include <functional>
@@ -33,6 +34,31 @@ using engine::CapSrc;
 // デフォルト in code page 932.
 const char kDefaultName[] = "\x83\x66\x83\x74\x83\x48\x83\x8b\x83\x67";
 
+// A visible box of the library in this process. Unlike a search by caption with
+// GetWindowText, it sends no message to the other windows of the process, whose thread
+// is busy in the call under test and would never answer.
+HWND FindLibraryBox() {
+  struct Search {
+    HWND found = nullptr;
+  } search;
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        char cls[16] = {};
+        GetClassNameA(window, cls, sizeof cls);
+        wchar_t caption[32] = {};
+        InternalGetWindowText(window, caption, 32);
+        if (pid != GetCurrentProcessId() || !IsWindowVisible(window) || std::strcmp(cls, "#32770") != 0 ||
+            std::wcscmp(caption, L"Pavoluna") != 0)
+          return TRUE;
+        reinterpret_cast<Search*>(param)->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 // Runs `call` on this thread while another reads and closes, with OK, every box of the
 // library it opens: the texts of those boxes in the order they came.
 template <typename Call>
@@ -41,11 +67,12 @@ std::vector<std::string> BoxesDuring(Call&& call) {
   std::vector<std::string> texts;
   std::thread watcher([&] {
     while (!done) {
-      const HWND box = test::FindOwnTopLevel("#32770", "Pavoluna");
+      const HWND box = FindLibraryBox();
       if (!box) {
         Sleep(10);
         continue;
       }
+      // The box's thread runs its modal loop, so its controls answer.
       std::string text;
       while ((text = test::StaticText(box)).empty() && IsWindow(box)) Sleep(10);
       texts.push_back(text);
