@@ -15,7 +15,7 @@
 #include "control/skin/size_change_dlg.h"
 #include "control/skin/edge_resizer.h"
 #include "control/skin/slider.h"
-#include "control/profile/window_placement.h"
+#include "control/skin/window_placement.h"
 #include "control/ui/toolbar_host.h"
 #include "control/ui/toolbar_rules.h"
 #include "control/ui/video_frame_wnd.h"
@@ -70,7 +70,7 @@ class CPlayToolBarDlg : public ui::QS_CSizeChangeDlg {
   ui::QS_CSliderCtrlWithCustomDraw seekBar_;
   ui::QS_CSizeChangeWndProc resizer_;
   ui::QS_CTuvoWndPosAdjuster adjuster_;
-  QS_CWindowSizeDataRegis placement_;
+  ui::QS_CWindowSizeDataRegis placement_;
   HWND tooltip_ = nullptr;
   HFONT font_ = nullptr;
   bool previewShown_ = true;
