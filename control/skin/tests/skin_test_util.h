@@ -30,7 +30,4 @@ void KeyPress(WORD key, bool ctrl = false);
 // The colour shown at a client point of `window`.
 COLORREF PixelAt(HWND window, int x, int y);
 
-// Writes the window (frame included) as a 24-bit BMP file; false on failure.
-bool SaveWindowBitmap(HWND window, const std::string& path);
-
 }  // namespace halvik::ui::test
