@@ -1,5 +1,7 @@
 #include "control/skin/tests/skin_test_util.h"
 
+#include "control/framework/dialog.h"
+
 #include <commctrl.h>
 
 #include <cstdio>
@@ -35,6 +37,8 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     if (GetTickCount() - start > timeoutMs) return done();
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      // As the host's loop does: dialogs see their messages first.
+      if (PreTranslateMessage(&message)) continue;
       TranslateMessage(&message);
       DispatchMessageA(&message);
     }

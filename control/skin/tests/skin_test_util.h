@@ -13,7 +13,8 @@ namespace halvik::ui::test {
 // A 24-bit bitmap of one colour.
 HBITMAP SolidBitmap(COLORREF color, int width, int height);
 
-// Pumps this thread's messages until `done` or the timeout; the final value of `done`.
+// Pumps this thread's messages (pre-translated by the live dialogs, as the host's loop
+// does) until `done` or the timeout; the final value of `done`.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
 // Pumps what is queued now (and what that causes) for a short while.
 void PumpFor(DWORD ms);
