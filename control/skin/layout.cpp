@@ -24,6 +24,7 @@ bool QS_CTuvoWndPosAdjuster::Measure(HWND child, RECT& rect, SIZE& parentSize) c
 
 bool QS_CTuvoWndPosAdjuster::Add(HWND child, int kind) {
   if (kind < kStretch || kind > kRight) return false;
+  if (!parent_) parent_ = GetParent(child);  // anchored to its own parent unless told
   Entry entry{child, kind, {}, {}};
   if (!Measure(child, entry.rect, entry.parentSize)) return false;
   entries_.push_back(entry);

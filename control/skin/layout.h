@@ -15,6 +15,9 @@ namespace halvik::ui {
 class QS_WindowLiningUp {
  public:
   static void LineUp(const std::vector<HWND>& windows, POINT start, int gapX, int gapY);
+  // A row `gap` pixels apart, and a column.
+  static void Row(const std::vector<HWND>& windows, POINT start, int gap) { LineUp(windows, start, gap, -1); }
+  static void Column(const std::vector<HWND>& windows, POINT start, int gap) { LineUp(windows, start, -1, gap); }
 };
 
 class QS_CTuvoWndPosAdjuster {
@@ -37,6 +40,10 @@ class QS_CTuvoWndPosAdjuster {
   bool Add(HWND child, int kind);
   // Records every child again at its current place (after the layout changed).
   void Record();
+  void Record(HWND parent) {
+    parent_ = parent;
+    Record();
+  }
   // Moves and sizes every child for the parent's current client size.
   void Apply() const;
 
@@ -44,6 +51,12 @@ class QS_CTuvoWndPosAdjuster {
   // and bottom margins.
   void SetOffsets(int left, int top, int right, int bottom) { offset_ = RECT{left, top, right, bottom}; }
   void EnableOffsets(bool enabled) { offsetsOn_ = enabled; }
+  // Only the top offset (the toolbar's preview height while the preview is hidden).
+  void SetTopOffset(int top, bool enabled) {
+    offset_ = RECT{0, top, 0, 0};
+    offsetsOn_ = enabled;
+  }
+  void EnableTopOffset(bool enabled) { offsetsOn_ = enabled; }
 
   // The rectangle a child with `recorded` (margins measured in a parent of `recordedSize`)
   // gets in a parent of `size`.

@@ -18,9 +18,14 @@ namespace halvik::ui {
 inline constexpr UINT kSliderPressNotify = 1134;
 inline constexpr UINT kSliderReleaseNotify = 1135;
 
+// Mode bits of QS_CSliderCtrlSP.
+inline constexpr UINT kSliderNotify = 1;
+inline constexpr UINT kSliderOwnDrag = 2;
+inline constexpr UINT kSliderJump = 4;
+
 class QS_CSliderCtrlSP : public ReflectedControl {
  public:
-  enum Mode : UINT { kNotify = 1, kOwnDrag = 2, kJump = 4 };
+  enum Mode : UINT { kNotify = kSliderNotify, kOwnDrag = kSliderOwnDrag, kJump = kSliderJump };
 
   void SetMode(UINT modes) { modes_ = modes; }
   UINT Mode() const { return modes_; }
@@ -65,6 +70,8 @@ class QS_CSliderCtrlWithCustomDraw : public QS_CSliderCtrlSP {
   // Takes over ready bitmaps (fill may be null).
   void SetSkinBitmaps(HBITMAP leftCap, HBITMAP rightCap, HBITMAP middle, HBITMAP thumb, HBITMAP fill);
   void EnableFill(bool enabled);
+  // Sets the control's height to the middle bitmap's height (done by SetSkin too).
+  void FitHeight();
 
   // Fill margins inside the channel.
   static constexpr RECT kFillMargins{1, 4, 1, 5};
@@ -74,7 +81,6 @@ class QS_CSliderCtrlWithCustomDraw : public QS_CSliderCtrlSP {
 
  private:
   void Draw(HDC dc, const RECT& client) const;
-  void FitHeight();
 
   GdiBitmap leftCap_, rightCap_, middle_, thumb_, fill_;
   bool fillEnabled_ = false;

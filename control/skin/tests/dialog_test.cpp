@@ -70,6 +70,27 @@ TEST(SizeChangeDialog, RefusesToShrinkBelowItsStartSizeAndReportsSizeDeltas) {
   EXPECT_GT(dialog.draws, 0);
 }
 
+// A dialog without caption counts its frame recalculations.
+class CaptionlessDialog : public QS_CSizeChangeDlg {
+ public:
+  CaptionlessDialog() : QS_CSizeChangeDlg(100) {}
+  int frameChanges = 0;
+
+ protected:
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override {
+    if (message == WM_NCCALCSIZE) ++frameChanges;
+    return QS_CSizeChangeDlg::OnMessage(message, wParam, lParam, result);
+  }
+};
+
+TEST(SizeChangeDialog, ACaptionlessDialogRecalculatesItsFrameAfterAMoveOrSizeLoop) {
+  CaptionlessDialog dialog;
+  ASSERT_TRUE(dialog.Create(nullptr));
+  const int before = dialog.frameChanges;
+  SendMessageA(dialog.Hwnd(), WM_EXITSIZEMOVE, 0, 0);
+  EXPECT_GT(dialog.frameChanges, before);
+}
+
 class Page : public QS_CTabItemUpdateDlg {
  public:
   explicit Page(UINT id) : QS_CTabItemUpdateDlg(id) {}

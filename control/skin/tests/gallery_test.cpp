@@ -1,8 +1,9 @@
 // A picture of the toolkit: a host dialog with skinned buttons in their states, a group,
-// the skinned slider, the label and a list, saved as skin_gallery.bmp in the working
+// the skinned slider, the label and a list, saved as skin_gallery.png in the screenshot
 // folder for a person to look at.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "control/skin/group_button.h"
@@ -11,6 +12,7 @@
 #include "control/skin/tests/recording_dialog.h"
 #include "control/skin/tests/skin_test_util.h"
 #include "control/skin/var_label.h"
+#include "tests/support/screenshot.h"
 
 namespace halvik::ui {
 namespace {
@@ -96,7 +98,10 @@ TEST(Gallery, ToolkitControlsInOneDialog) {
   test::PumpFor(300);
   RedrawWindow(host.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   test::PumpFor(200);
-  EXPECT_TRUE(test::SaveWindowBitmap(host.Hwnd(), "skin_gallery.bmp"));
+  // Saved only when ctest names the screenshot folder.
+  if (getenv("HALVIK_SCREENSHOTS")) {
+    EXPECT_FALSE(halvik::test::SaveScreenshot("skin_gallery", host.Hwnd()).empty());
+  }
 }
 
 }  // namespace

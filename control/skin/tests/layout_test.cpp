@@ -84,15 +84,29 @@ TEST_F(LayoutTest, OffsetsShiftTheAnchorsOnlyWhileEnabled) {
   EXPECT_EQ(Placed(bottom).bottom, 240);
 }
 
+TEST_F(LayoutTest, ChildrenAddedFirstAreRecordedWithTheirParentAndTheTopOffset) {
+  HWND child = Child(RECT{50, 160, 150, 200});
+  QS_CTuvoWndPosAdjuster adjuster;
+  ASSERT_TRUE(adjuster.Add(child, QS_CTuvoWndPosAdjuster::kLeftTop));
+  adjuster.Record(parent_.Get());
+  adjuster.SetTopOffset(100, false);
+  adjuster.Apply();
+  EXPECT_EQ(Placed(child).top, 160);
+  adjuster.EnableTopOffset(true);  // the area above is hidden: everything moves up
+  adjuster.Apply();
+  EXPECT_EQ(Placed(child).top, 60);
+  EXPECT_EQ(Placed(child).left, 50);
+}
+
 TEST_F(LayoutTest, LiningUpPlacesWindowsInARowOrAColumn) {
   HWND a = Child(RECT{0, 0, 30, 10}), b = Child(RECT{0, 0, 40, 20}), c = Child(RECT{0, 0, 50, 30});
-  QS_WindowLiningUp::LineUp({a, b, c}, POINT{10, 5}, 7, -1);
+  QS_WindowLiningUp::Row({a, b, c}, POINT{10, 5}, 7);
   EXPECT_EQ(Placed(a).left, 10);
   EXPECT_EQ(Placed(b).left, 47);
   EXPECT_EQ(Placed(c).left, 94);
   EXPECT_EQ(Placed(c).top, 5) << "a negative gap: no advance";
   EXPECT_EQ(Placed(c).right - Placed(c).left, 50) << "sizes unchanged";
-  QS_WindowLiningUp::LineUp({a, b, c}, POINT{10, 5}, -1, 3);
+  QS_WindowLiningUp::Column({a, b, c}, POINT{10, 5}, 3);
   EXPECT_EQ(Placed(a).top, 5);
   EXPECT_EQ(Placed(b).top, 18);
   EXPECT_EQ(Placed(c).top, 41);

@@ -77,6 +77,19 @@ TEST_F(ListTest, CtrlASelectsEveryRow) {
   EXPECT_TRUE(PumpUntil([&] { return list_.SelectedRows().size() == 3; }));
 }
 
+TEST_F(ListTest, EnterAndEscapeGoToTheLabelEditorNotToTheDialog) {
+  for (WORD key : {static_cast<WORD>(VK_ESCAPE), static_cast<WORD>(VK_RETURN)}) {
+    SCOPED_TRACE(key);
+    SetFocus(list_.Hwnd());
+    HWND editor = reinterpret_cast<HWND>(SendMessageA(list_.Hwnd(), LVM_EDITLABELA, 0, 0));
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == editor; }));
+    test::KeyPress(key);
+    EXPECT_TRUE(PumpUntil([&] { return !SendMessageA(list_.Hwnd(), LVM_GETEDITCONTROL, 0, 0); })) << "the editor closed";
+    EXPECT_EQ(host_.CommandCount(IDOK) + host_.CommandCount(IDCANCEL), 0) << "the dialog did not take the key";
+  }
+}
+
 TEST_F(ListTest, TheColourHookPaintsItsRow) {
   RECT row{};
   row.left = LVIR_LABEL;

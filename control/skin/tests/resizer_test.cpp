@@ -1,7 +1,7 @@
 // Edge-drag resizing of a frameless window, driven with real mouse input: each zone
 // drags its own edges, the size stays within minimum and maximum, and a drag faster than
 // the apply timer still ends at the final size.
-#include "control/skin/edge_resizer.h"
+#include "control/skin/size_change_wnd.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ using test::PumpUntil;
 QS_CSizeChangeWndProc* g_resizer = nullptr;
 
 LRESULT CALLBACK FramelessProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (g_resizer && g_resizer->OnMessage(message, wParam, lParam)) return message == WM_SETCURSOR ? TRUE : 0;
+  if (g_resizer && g_resizer->Handle(message, wParam, lParam)) return message == WM_SETCURSOR ? TRUE : 0;
   return DefWindowProcA(window, message, wParam, lParam);
 }
 

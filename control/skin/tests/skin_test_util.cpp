@@ -1,5 +1,7 @@
 #include "control/skin/tests/skin_test_util.h"
 
+#include "control/framework/dialog.h"
+
 #include <commctrl.h>
 
 #include <cstdio>
@@ -35,6 +37,8 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     if (GetTickCount() - start > timeoutMs) return done();
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      // As the host's loop does: dialogs see their messages first.
+      if (PreTranslateMessage(&message)) continue;
       TranslateMessage(&message);
       DispatchMessageA(&message);
     }
@@ -112,40 +116,6 @@ COLORREF PixelAt(HWND window, int x, int y) {
   const COLORREF color = GetPixel(dc, x, y);
   ReleaseDC(window, dc);
   return color;
-}
-
-bool SaveWindowBitmap(HWND window, const std::string& path) {
-  RECT rect{};
-  GetWindowRect(window, &rect);
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = SolidBitmap(RGB(0, 0, 0), width, height);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-  SelectObject(memory, old);
-  const int stride = (width * 3 + 3) & ~3;
-  std::vector<BYTE> pixels(static_cast<size_t>(stride) * height);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-  file.bfSize = static_cast<DWORD>(file.bfOffBits + pixels.size());
-  FILE* out = fopen(path.c_str(), "wb");
-  if (!out) return false;
-  const bool written = fwrite(&file, sizeof file, 1, out) == 1 && fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out) == 1 &&
-                       fwrite(pixels.data(), pixels.size(), 1, out) == 1;
-  fclose(out);
-  return written;
 }
 
 }  // namespace halvik::ui::test

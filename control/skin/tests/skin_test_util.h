@@ -13,7 +13,8 @@ namespace halvik::ui::test {
 // A 24-bit bitmap of one colour.
 HBITMAP SolidBitmap(COLORREF color, int width, int height);
 
-// Pumps this thread's messages until `done` or the timeout; the final value of `done`.
+// Pumps this thread's messages (pre-translated by the live dialogs, as the host's loop
+// does) until `done` or the timeout; the final value of `done`.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
 // Pumps what is queued now (and what that causes) for a short while.
 void PumpFor(DWORD ms);
@@ -29,8 +30,5 @@ void KeyPress(WORD key, bool ctrl = false);
 
 // The colour shown at a client point of `window`.
 COLORREF PixelAt(HWND window, int x, int y);
-
-// Writes the window (frame included) as a 24-bit BMP file; false on failure.
-bool SaveWindowBitmap(HWND window, const std::string& path);
 
 }  // namespace halvik::ui::test

@@ -1,4 +1,4 @@
-#include "control/skin/edge_resizer.h"
+#include "control/skin/size_change_wnd.h"
 
 #include <windowsx.h>
 
@@ -23,6 +23,18 @@ void QS_CSizeChangeWndProc::Init(HWND window, const Params& params) {
   window_ = window;
   params_ = params;
   mode_ = Mode::kNone;
+}
+
+void QS_CSizeChangeWndProc::Setup(HWND window, SIZE minSize, SIZE maxSize, UINT_PTR timerId) {
+  Params params;
+  params.minSize = minSize;
+  params.maxSize = maxSize;
+  params.timerId = timerId;
+  Init(window, params);
+}
+
+void QS_CSizeChangeWndProc::OnTimer() {
+  if (mode_ == Mode::kSize) Apply();
 }
 
 int QS_CSizeChangeWndProc::ZoneAt(POINT client) const {
@@ -125,7 +137,7 @@ void QS_CSizeChangeWndProc::Finish() {
   if (was == Mode::kSize) Apply();
 }
 
-bool QS_CSizeChangeWndProc::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+bool QS_CSizeChangeWndProc::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   if (!window_) return false;
   const POINT client{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   switch (message) {
@@ -151,8 +163,8 @@ bool QS_CSizeChangeWndProc::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
       if (mode_ != Mode::kNone && reinterpret_cast<HWND>(lParam) != window_) Finish();
       return false;
     case WM_TIMER:
-      if (wParam != params_.timerId || mode_ != Mode::kSize) return false;
-      Apply();
+      if (wParam != params_.timerId) return false;
+      OnTimer();
       return true;
     case WM_SETCURSOR: {
       if (LOWORD(lParam) != HTCLIENT) return false;

@@ -25,6 +25,8 @@ class QS_CSizeChangeWndProc {
   };
 
   void Init(HWND window, const Params& params);
+  // The same, enabled, with the limits and timer given directly.
+  void Setup(HWND window, SIZE minSize, SIZE maxSize, UINT_PTR timerId);
   void SetEnabled(bool enabled) { params_.enabled = enabled; }
   bool Enabled() const { return params_.enabled; }
   void SetMinSize(SIZE size) { params_.minSize = size; }
@@ -35,8 +37,10 @@ class QS_CSizeChangeWndProc {
   bool Resizing() const { return mode_ == Mode::kSize; }
   bool Moving() const { return mode_ == Mode::kMove; }
 
-  // Handles the mouse, cursor and timer messages of the window; true when consumed.
-  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // Handles the mouse, cursor, capture and timer messages of the window; true when consumed.
+  bool Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  // The timer's tick, for owners that route their timers themselves.
+  void OnTimer();
 
  private:
   enum class Mode { kNone, kSize, kMove };
