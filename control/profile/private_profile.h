@@ -60,6 +60,8 @@ class QS_CPrivateProfile {
   // bytes were written, flushed and closed without error; otherwise it stays as it was
   // and the result is 0.
   int Save(const char* path) const;
+  int Load(const std::string& path) { return Load(path.c_str()); }
+  int Save(const std::string& path) const { return Save(path.c_str()); }
 
   // The same two on bytes in memory: what Load parses and what Save writes.
   int LoadText(std::string_view text);

@@ -67,7 +67,7 @@ INK='#E6EDF2'; MUTED='#9AA7B3'; DIM='#56616B'
 LCD='#0A120F'; LCD_GREEN='#2ED408'; GOLD='#E7BF7E'; RED='#F0453A'
 SCREEN_TOP='#1C4456'; SCREEN_BOT='#0F2430'
 
-# bmp <in-file-or-args...> <id>: flattens and writes a true 24-bit BMP.
+# save_bmp <id> <convert input and operations...>: flattens and writes a true 24-bit BMP.
 save_bmp() {
   local id=$1; shift
   convert "$@" -background black -alpha remove -alpha off -type TrueColor "BMP3:$out/$id.bmp"
@@ -109,7 +109,7 @@ plate() {
   else
     local r=${shape#round:}
     mask="roundrectangle 0,0 $((w - 1)),$((h - 1)) $r,$r"
-    rimdraw="roundrectangle 0.5,0.5 $((w - 2)).5,$((h - 2)).5 $r,$r"
+    rimdraw="roundrectangle 0,0 $((w - 1)),$((h - 1)) $r,$r"
   fi
   convert -size "${w}x$h" "xc:$bg" \( -size "${w}x$h" "gradient:$top-$bot" \) \
     \( -size "${w}x$h" xc:black -fill white -draw "$mask" \) -composite \
@@ -180,12 +180,12 @@ toolbar() {
   # On-air lamp.
   save_bmp 2024 -size 64x20 "xc:$CH" \
     \( -size 64x20 gradient:'#FF6A58-#C41E15' \) \( -size 64x20 xc:black -fill white -draw 'roundrectangle 0,0 63,19 9,9' \) -composite \
-    -fill none -stroke '#FF9C8E' -draw 'roundrectangle 0.5,0.5 62.5,18.5 9,9' \
+    -fill none -stroke '#FF9C8E' -draw 'roundrectangle 0,0 63,19 9,9' \
     -stroke none -fill '#FFFFFF' -draw 'circle 11,10 14,10' -font "$LAT" -pointsize 11 -stroke '#FFFFFF' -strokewidth 0.4 \
     -annotate +20+14 'ON AIR'
   save_bmp 2025 -size 64x20 "xc:$CH" \
     \( -size 64x20 gradient:'#2C2326-#221B1E' \) \( -size 64x20 xc:black -fill white -draw 'roundrectangle 0,0 63,19 9,9' \) -composite \
-    -fill none -stroke '#3C3034' -draw 'roundrectangle 0.5,0.5 62.5,18.5 9,9' \
+    -fill none -stroke '#3C3034' -draw 'roundrectangle 0,0 63,19 9,9' \
     -stroke none -fill '#4A3135' -draw 'circle 11,10 14,10' -font "$LAT" -pointsize 11 -fill '#5E4A4E' -stroke '#5E4A4E' -strokewidth 0.4 \
     -annotate +20+14 'ON AIR'
 
@@ -193,7 +193,6 @@ toolbar() {
   local play='fill GLYPH polygon 20,15 20,35 36,25'
   local pause='fill GLYPH roundrectangle 17,16 22,34 1,1 roundrectangle 28,16 33,34 1,1'
   local stop='fill GLYPH roundrectangle 17,17 32,32 2,2'
-  local s ids
   set_faces() {  # <glyph> <shape> <w> <h> <id normal> <id pressed> <id disabled> <id hover> [danger]
     local g=$1 shape=$2 w=$3 h=$4 hover=hover pressed=pressed
     [ "${9:-}" = danger ] && { hover=danger_hover; pressed=danger_pressed; }
@@ -234,12 +233,12 @@ toolbar() {
   save_bmp 2063 "$tmp/r.png"
 
   # Seek slider: groove on the LCD, green fill, light thumb; 11 high.
-  local groove="fill #1C2B25 rectangle 0,3 7,3 rectangle 0,6 7,6 fill #13201A rectangle 0,4 7,5"
+  local groove="fill #2A3F36 rectangle 0,3 7,3 rectangle 0,6 7,6 fill #1B2C25 rectangle 0,4 7,5"
   save_bmp 2066 -size 8x11 "xc:$LCD" -draw "$groove"
-  save_bmp 2064 -size 4x11 "xc:$LCD" -fill '#1C2B25' -draw 'rectangle 1,3 3,3 rectangle 1,6 3,6 rectangle 0,4 0,5' -fill '#13201A' -draw 'rectangle 1,4 3,5'
+  save_bmp 2064 -size 4x11 "xc:$LCD" -fill '#2A3F36' -draw 'rectangle 1,3 3,3 rectangle 1,6 3,6 rectangle 0,4 0,5' -fill '#1B2C25' -draw 'rectangle 1,4 3,5'
   convert "$out/2064.bmp" -flop "$tmp/c.png"; save_bmp 2065 "$tmp/c.png"
   save_bmp 2069 -size 8x2 "xc:$LCD_GREEN" -fill '#22A006' -draw 'rectangle 0,1 7,1'
-  save_bmp 2067 -size 9x11 "xc:$LCD" -fill '#D5E0DA' -stroke '#8FA39A' -draw 'roundrectangle 1.5,0.5 7.5,10.5 2,2' \
+  save_bmp 2067 -size 9x11 "xc:$LCD" -fill '#D5E0DA' -stroke '#8FA39A' -draw 'roundrectangle 1,0 7,10 2,2' \
     -stroke none -fill "$LCD_GREEN" -draw 'rectangle 4,3 4,7'
 
   # Name plate: engraved lettering.
@@ -255,8 +254,8 @@ wizard_frame() {
     -draw "$(emblem_mvg 22 17 10)" \
     -font "$JP" -pointsize 15 -fill "$INK" -annotate +40+23 'キャプチャ設定' \
     -font "$LAT" -pointsize 12 -fill "$DIM" -gravity NorthEast -annotate +56+11 'Pavoluna' -gravity NorthWest \
-    -fill none -stroke "$CH_LO" -draw 'rectangle 19.5,36.5 678.5,395.5' \
-    -stroke '#0E1215' -draw 'rectangle 0.5,0.5 696.5,433.5'
+    -fill none -stroke "$CH_LO" -draw 'rectangle 19,36 678,395' \
+    -stroke '#0E1215' -draw 'rectangle 0,0 697,434'
 
   local s
   for s in normal pressed hover; do
@@ -292,7 +291,7 @@ page_base() {  # <file>
 
 # Picture-box drawings, 214 x 175, dark background.
 monitor_mvg() {  # the desktop seen on a monitor
-  echo "fill #2E3843 stroke #4B5866 stroke-width 1 roundrectangle 27.5,20.5 186.5,128.5 6,6 stroke none
+  echo "fill #2E3843 stroke #4B5866 stroke-width 1 roundrectangle 27,20 187,128 6,6 stroke none
     fill #3B4653 polygon 96,129 118,129 124,146 90,146 roundrectangle 74,145 140,152 3,3
     fill $SCREEN_BOT rectangle 35,28 179,120 fill $SCREEN_TOP rectangle 35,28 179,70
     fill #0B1820 rectangle 35,113 179,120 fill $TEAL rectangle 38,115 44,118
@@ -349,7 +348,7 @@ badge_glyph() {
     q1) echo "fill none stroke GLYPH stroke-width 3 polyline 18,14 28,24 18,34" ;;
     q2) echo "fill none stroke GLYPH stroke-width 3 polyline 12,14 22,24 12,34 polyline 24,14 34,24 24,34" ;;
     q3) echo "fill none stroke GLYPH stroke-width 3 polyline 7,14 17,24 7,34 polyline 18,14 28,24 18,34 polyline 29,14 39,24 29,34" ;;
-    whole) echo "fill none stroke GLYPH stroke-width 2 rectangle 9,11 39,35 stroke-width 1 stroke-dasharray 3 2 rectangle 13,15 35,31" ;;
+    whole) echo "fill none stroke GLYPH stroke-width 1 rectangle 9,11 39,35 stroke-width 2 polyline 13,20 13,15 18,15 polyline 30,15 35,15 35,20 polyline 13,26 13,31 18,31 polyline 30,31 35,31 35,26" ;;
     region) echo "fill none stroke GLYPH stroke-width 1 rectangle 9,11 39,35 stroke-width 2 stroke-dasharray 4 2 rectangle 16,17 32,29" ;;
     window) echo "fill none stroke GLYPH stroke-width 1 rectangle 9,11 39,35 stroke none fill GLYPH rectangle 15,17 35,20 fill none stroke GLYPH stroke-width 2 rectangle 15,17 35,31" ;;
   esac
@@ -369,7 +368,7 @@ group_button() {
   local g; g=$(badge_glyph "$badge"); g=${g//GLYPH/$glyph}
   local args=(-size 396x78 "xc:$BODY" \( -size 396x78 "gradient:$top-$bot" \)
     \( -size 396x78 xc:black -fill white -draw 'roundrectangle 0,0 395,77 7,7' \) -composite
-    -fill none -stroke "$rim" -strokewidth "$rimw" -draw "roundrectangle $(calc "$rimw/2"),$(calc "$rimw/2") $(calc "395-$rimw/2"),$(calc "77-$rimw/2") 7,7"
+    -fill none -stroke "$rim" -strokewidth "$rimw" -draw "roundrectangle $(calc "($rimw-1)/2"),$(calc "($rimw-1)/2") $(calc "395-($rimw-1)/2"),$(calc "77-($rimw-1)/2") 7,7"
     -stroke none -fill "$badge_bg" -draw 'roundrectangle 14,15 61,62 8,8'
     -draw "translate 14,15 $g" -draw "$mark" -stroke none -font "$JP")
   local ty=$((46 - 8 * $#))
@@ -391,9 +390,9 @@ group() {
 wizard_pages() {
   page_base "$tmp/page.png"
   save_bmp 2071 "$tmp/page.png"
-  save_bmp 2121 "$tmp/page.png" -fill '#1D242C' -stroke '#36414C' -draw 'roundrectangle 21.5,60.5 636.5,260.5 5,5'
+  save_bmp 2121 "$tmp/page.png" -fill '#1D242C' -stroke '#36414C' -draw 'roundrectangle 21,60 636,260 5,5'
   save_bmp 2084 -size 224x183 "xc:$BODY" -fill '#161C22' -stroke '#7A6748' -strokewidth 1 \
-    -draw 'roundrectangle 0.5,0.5 222.5,181.5 6,6' -stroke none -fill '#0B0E11' -draw 'rectangle 4,3 219,179' \
+    -draw 'roundrectangle 0,0 223,182 6,6' -stroke none -fill '#0B0E11' -draw 'rectangle 4,3 219,179' \
     -fill '#11161B' -draw 'rectangle 5,4 218,178'
   pictures
 
@@ -417,7 +416,7 @@ version() {
   save_bmp 2011 \( -size 300x100 gradient:'#26303A-#161C22' \) -fill "$TEAL" -draw 'rectangle 0,96 299,97' \
     -draw "$(emblem_mvg 50 48 32)" -font "$LAT" -pointsize 36 -fill "$INK" -annotate +96+54 'Pavoluna' \
     -pointsize 13 -fill "$TEAL_HI" -annotate +98+76 'Halvik VirtualCam'
-  save_bmp 2128 -size 78x78 "xc:$CH" -fill "$CH_HI" -stroke '#3A4652' -draw 'roundrectangle 3.5,3.5 73.5,73.5 12,12' \
+  save_bmp 2128 -size 78x78 "xc:$CH" -fill "$CH_HI" -stroke '#3A4652' -draw 'roundrectangle 3,3 74,74 12,12' \
     -stroke none -draw "$(emblem_mvg 38.5 38.5 26)"
 }
 
@@ -436,7 +435,7 @@ icons() {
   local cam16='fill BODYC roundrectangle 0,5 11,14 2,2 polygon 11,8 15,5.5 15,13.5 11,11 fill LENS circle 5.5,9.5 5.5,7.2'
   local on32=${cam32//BODYC/$TEAL}; on32=${on32//EDGE/$TEAL_LO}; on32=${on32//LENS/$CH_LO}
   local on16=${cam16//BODYC/$TEAL}; on16=${on16//LENS/$CH_LO}
-  icon 129 "$on32 fill #FFFFFF circle 25,6 25,0.5 fill $RED circle 25,6 25,1.5" "$on16 fill #FFFFFF circle 12.5,3 12.5,0 fill $RED circle 12.5,3 12.5,0.8"
+  icon 129 "$on32 fill #FFFFFF circle 25,6 25,0.5 fill $RED circle 25,6 25,1.5" "$on16 fill #FFFFFF circle 12.5,3.5 12.5,0.2 fill $RED circle 12.5,3.5 12.5,1"
   local off32=${cam32//BODYC/'#8A96A1'}; off32=${off32//EDGE/'#5E6A75'}; off32=${off32//LENS/'#3A444E'}
   local off16=${cam16//BODYC/'#8A96A1'}; off16=${off16//LENS/'#3A444E'}
   icon 130 "$off32" "$off16"
@@ -447,4 +446,4 @@ wizard_frame
 wizard_pages
 version
 icons
-echo "make_skins: wrote $(ls "$out" | wc -l) files into $out"
+echo "make_skins: wrote $(find "$out" -name "*.bmp" | wc -l) bitmaps and $(find "$out" -name "*.ico" | wc -l) icons into $out"

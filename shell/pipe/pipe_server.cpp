@@ -57,7 +57,6 @@ void QS_CPipeSrv::Stop() {
   DestroyAllContexts();
   listenSemaphore_.Reset();
   port_.Reset();
-  handler_ = nullptr;
 }
 
 std::size_t QS_CPipeSrv::ContextCount() {
@@ -173,7 +172,14 @@ bool QS_CPipeSrv::CreateListener() {
   Link(context);
 
   if (ConnectNamedPipe(context->pipe, &context->overlapped)) return true;
-  const DWORD error = GetLastError();
+  DWORD error = GetLastError();
+  if (error == ERROR_NO_DATA) {
+    // A client came and left before the connect: reset the instance and listen again.
+    DisconnectNamedPipe(context->pipe);
+    context->overlapped = OVERLAPPED{};
+    if (ConnectNamedPipe(context->pipe, &context->overlapped)) return true;
+    error = GetLastError();
+  }
   if (error == ERROR_IO_PENDING) return true;
   if (error == ERROR_PIPE_CONNECTED) {
     // A client came between creation and connect: no completion is queued for that,

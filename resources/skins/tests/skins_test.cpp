@@ -14,55 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "skin_table.h"
+
 namespace {
 
+using skins::ExpectedBitmaps;
+using skins::Size;
+
 const std::string kDir = MERROW_SKINS_DIR;
-
-struct Size {
-  int w;
-  int h;
-};
-
-// Every bitmap and its size. The toolbar and wizard lay their controls out from these
-// sizes (the layout tests below), and several are fixed by the dialogs themselves:
-// 2070, 2071, 2084, 2011, 2128, the preview frame widths and the 105-pixel band.
-std::map<int, Size> ExpectedBitmaps() {
-  std::map<int, Size> m;
-  auto put = [&m](std::initializer_list<int> ids, Size s) {
-    for (int id : ids) m[id] = s;
-  };
-  put({2010}, {280, 96});
-  put({2017, 2018}, {150, 87});
-  put({2019}, {8, 87});
-  put({2020}, {32, 18});
-  put({2021}, {16, 32});
-  put({2022}, {15, 32});
-  put({2024, 2025}, {64, 20});
-  put({2023, 2026, 2027, 2028, 2029, 2030, 2031, 2032, 2033, 2034, 2035, 2036}, {36, 20});
-  put({2037, 2038, 2039, 2040, 2041, 2042, 2043, 2044, 2045, 2046, 2047, 2048}, {50, 50});
-  put({2049, 2050, 2051, 2052, 2053, 2054, 2055, 2056, 2057, 2058, 2059, 2060}, {18, 20});
-  put({2061}, {20, 38});
-  put({2062}, {8, 38});
-  put({2063}, {19, 38});
-  put({2064, 2065}, {4, 11});
-  put({2066}, {8, 11});
-  put({2067}, {9, 11});
-  put({2068}, {40, 16});
-  put({2069}, {8, 2});
-  put({2070}, {698, 435});
-  put({2071, 2121}, {658, 358});
-  put({2072, 2073, 2074, 2075, 2076, 2077, 2078, 2079, 2080, 2122, 2123, 2124, 2125, 2126, 2127}, {90, 24});
-  put({2081, 2082, 2083}, {38, 24});
-  put({2084}, {224, 183});
-  put({2085, 2086, 2087, 2088, 2089, 2090, 2091, 2092, 2093, 2099, 2100, 2101, 2102, 2103, 2104, 2108,
-       2109, 2110, 2111, 2112, 2113, 2114, 2115, 2116},
-      {396, 78});
-  put({2094, 2095, 2096, 2097, 2098, 2105, 2106, 2107}, {214, 175});
-  put({2117, 2118, 2119}, {40, 22});
-  put({2011}, {300, 100});
-  put({2128}, {78, 78});
-  return m;
-}
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -151,7 +110,7 @@ TEST(Skins, FragmentListsExactlyTheBitmaps) {
 }
 
 TEST(Skins, IconsHoldSixteenAndThirtyTwo) {
-  for (int id : {2003, 129, 130}) {
+  for (int id : skins::kIcons) {
     SCOPED_TRACE(id);
     const auto b = ReadFile(kDir + "/" + std::to_string(id) + ".ico");
     ASSERT_GE(b.size(), 6u);
@@ -167,7 +126,7 @@ TEST(Skins, IconsHoldSixteenAndThirtyTwo) {
       EXPECT_EQ(b[e], b[e + 1]) << "square";
       sizes.insert(b[e]);
     }
-    EXPECT_EQ(sizes, (std::set<int>{16, 32}));
+    EXPECT_EQ(sizes, std::set<int>(std::begin(skins::kIconSizes), std::end(skins::kIconSizes)));
   }
 }
 
@@ -260,11 +219,21 @@ TEST_P(ToolbarLayout, ControlsAndPaintedPiecesDoNotOverlap) {
 INSTANTIATE_TEST_SUITE_P(Sizes, ToolbarLayout, testing::Values(Size{426, 218}, Size{568, 290}));
 
 TEST(Skins, FaceSetsShareTheirSize) {
-  const std::vector<std::vector<int>> sets = {
-      {2037, 2038, 2039, 2040, 2041, 2042, 2043, 2044}, {2045, 2046, 2047, 2048}, {2049, 2050, 2051, 2052},
-      {2053, 2054, 2055, 2056}, {2057, 2058, 2059, 2060}, {2023, 2026, 2027, 2028}, {2029, 2030, 2031, 2032},
-      {2033, 2034, 2035, 2036}, {2072, 2073, 2074}, {2075, 2076, 2077}, {2078, 2079, 2080}, {2081, 2082, 2083},
-      {2122, 2123, 2124}, {2125, 2126, 2127}, {2117, 2118, 2119}};
+  const std::vector<std::vector<int>> sets = {{2037, 2038, 2039, 2040, 2041, 2042, 2043, 2044},
+                                              {2045, 2046, 2047, 2048},
+                                              {2049, 2050, 2051, 2052},
+                                              {2053, 2054, 2055, 2056},
+                                              {2057, 2058, 2059, 2060},
+                                              {2023, 2026, 2027, 2028},
+                                              {2029, 2030, 2031, 2032},
+                                              {2033, 2034, 2035, 2036},
+                                              {2072, 2073, 2074},
+                                              {2075, 2076, 2077},
+                                              {2078, 2079, 2080},
+                                              {2081, 2082, 2083},
+                                              {2122, 2123, 2124},
+                                              {2125, 2126, 2127},
+                                              {2117, 2118, 2119}};
   for (const auto& set : sets) {
     for (int id : set) {
       EXPECT_EQ(Bmp(id).w, Bmp(set[0]).w) << id;
@@ -280,9 +249,11 @@ TEST(Skins, WizardFrameButtonsStayOffThePage) {
   for (int normal : {2075, 2124}) {  // the full wizard and the one-page dialog
     SCOPED_TRACE(normal);
     const int second = normal == 2075 ? 2078 : 2127;
-    const std::vector<std::pair<std::string, Rect>> items = {
-        {"page", page}, {"3001", At(146, 406, 2072)}, {"1", At(304, 406, normal)},
-        {"2", At(462, 406, second)}, {"3054", At(654, 3, 2081)}};
+    const std::vector<std::pair<std::string, Rect>> items = {{"page", page},
+                                                             {"3001", At(146, 406, 2072)},
+                                                             {"1", At(304, 406, normal)},
+                                                             {"2", At(462, 406, second)},
+                                                             {"3054", At(654, 3, 2081)}};
     for (const auto& [name, r] : items) EXPECT_TRUE(Inside(r, frame)) << name;
     ExpectApart(items);
   }

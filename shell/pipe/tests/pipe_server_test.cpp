@@ -12,6 +12,7 @@
 
 #include "control/pipe/pipe_client.h"
 #include "shell/pipe/pipe_security.h"
+#include "shell/pipe/srv_event_handler.h"
 #include "shell/pipe/tests/request_bytes.h"
 #include "shell/pipe_request.h"
 #include "tests/support/test_support.h"
@@ -42,16 +43,22 @@ std::vector<std::uint8_t> Notice(std::uint32_t wParam, std::uint32_t lParam) {
 // A client that writes whatever bytes a test gives it, with bounded waits.
 class RawClient {
  public:
-  // Waits for a free instance when every listening one is taken, as a patient client would.
+  // Waits for a free instance while every listening one is taken, as a patient client would.
   explicit RawClient(const std::string& path) {
-    for (int attempt = 0; attempt < 10 && !pipe_; ++attempt) {
+    const DWORD started = GetTickCount();
+    while (GetTickCount() - started < kWaitMs) {
       pipe_.Reset(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OVERLAPPED, nullptr));
-      if (!pipe_ && GetLastError() == ERROR_PIPE_BUSY) WaitNamedPipeA(path.c_str(), kWaitMs);
+      if (pipe_) break;
+      openError_ = GetLastError();
+      if (openError_ != ERROR_PIPE_BUSY || !WaitNamedPipeA(path.c_str(), 1000)) Sleep(5);
     }
     event_.Reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
   }
-  bool Open() const { return pipe_.Valid(); }
+  ::testing::AssertionResult Open() const {
+    if (pipe_) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "error " << openError_;
+  }
   HANDLE Handle() const { return pipe_.Get(); }
   void Close() { pipe_.Reset(); }
 
@@ -91,6 +98,7 @@ class RawClient {
 
   UniqueHandle pipe_;
   UniqueHandle event_;
+  DWORD openError_ = 0;
 };
 
 class PipeServerTest : public ::testing::Test {
@@ -122,6 +130,15 @@ class PipeServerTest : public ::testing::Test {
     return true;
   }
 
+  // Waits for the window's count of notices to reach `count`, the last carrying (w, l).
+  ::testing::AssertionResult NoticeArrived(LRESULT count, LRESULT wParam, LRESULT lParam) {
+    if (!WaitFor(kNoticeCount, count)) return ::testing::AssertionFailure() << "notice " << count << " never came";
+    const LRESULT w = Ask(kNoticeWParam);
+    const LRESULT l = Ask(kNoticeLParam);
+    if (w != wParam || l != lParam) return ::testing::AssertionFailure() << "last notice (" << w << ", " << l << ")";
+    return ::testing::AssertionSuccess();
+  }
+
   std::string name_;
   std::string path_;
   ChildProcess server_;
@@ -132,9 +149,7 @@ TEST_F(PipeServerTest, QuitArrivesAsMessage1245AndNoticeIsDeliveredToo) {
   RawClient notice(path_);
   ASSERT_TRUE(notice.Open());
   ASSERT_TRUE(notice.Write(Notice(5, 6)));
-  ASSERT_TRUE(WaitFor(kNoticeCount, 1));
-  EXPECT_EQ(Ask(kNoticeWParam), 5);
-  EXPECT_EQ(Ask(kNoticeLParam), 6);
+  ASSERT_TRUE(NoticeArrived(1, 5, 6));
 
   QS_CPipeCli client(path_);
   ASSERT_EQ(client.Connect(), 1);
@@ -148,9 +163,7 @@ TEST_F(PipeServerTest, IgnoredKindThenValidRequestOnSameConnection) {
   ASSERT_TRUE(client.Open());
   ASSERT_TRUE(client.Write(RequestBytes(36, 7, 1246, {1, 1, 1, 1, 1, 1, 1, 1})));
   ASSERT_TRUE(client.Write(Notice(7, 9)));
-  ASSERT_TRUE(WaitFor(kNoticeCount, 1));
-  EXPECT_EQ(Ask(kNoticeWParam), 7);
-  EXPECT_EQ(Ask(kNoticeLParam), 9);
+  ASSERT_TRUE(NoticeArrived(1, 7, 9));
   EXPECT_EQ(Ask(kKind3Calls), 1);  // the kind-7 request never reached the handler
 }
 
@@ -177,16 +190,14 @@ TEST_F(PipeServerTest, HostileHeadersAreRefusedAndOthersStillServed) {
   ASSERT_TRUE(shortBody.Open());
   ASSERT_TRUE(shortBody.Write(RequestBytes(32, 3, 1245, {1, 2, 3, 4})));
   ASSERT_TRUE(shortBody.Write(Notice(3, 4)));
-  ASSERT_TRUE(WaitFor(kNoticeCount, 1));
+  ASSERT_TRUE(NoticeArrived(1, 3, 4));
   EXPECT_EQ(Ask(kKind3Calls), 1);
   shortBody.Close();
 
   RawClient valid(path_);
   ASSERT_TRUE(valid.Open());
   ASSERT_TRUE(valid.Write(Notice(1, 2)));
-  ASSERT_TRUE(WaitFor(kNoticeCount, 2));
-  EXPECT_EQ(Ask(kNoticeWParam), 1);
-  EXPECT_EQ(Ask(kNoticeLParam), 2);
+  ASSERT_TRUE(NoticeArrived(2, 1, 2));
   valid.Close();
   EXPECT_TRUE(WaitFor(kContextCount, 3));
   EXPECT_TRUE(server_.Running());  // no quit was executed by any hostile request
@@ -202,7 +213,7 @@ TEST_F(PipeServerTest, FiftyClientsInARowLeaveNoInstanceBehind) {
   RawClient after(path_);
   ASSERT_TRUE(after.Open());
   ASSERT_TRUE(after.Write(Notice(50, 51)));
-  EXPECT_TRUE(WaitFor(kNoticeCount, 1));
+  EXPECT_TRUE(NoticeArrived(1, 50, 51));
 }
 
 TEST_F(PipeServerTest, StopReturnsWithClientsStillConnected) {
@@ -248,6 +259,26 @@ TEST_F(PipeServerTest, DescriptorAdmitsOnlyTheCurrentUser) {
   }
   EXPECT_EQ(allowed, 1);
   LocalFree(descriptor);
+}
+
+// The tray window's rule, in this process: only 1245 and 1246 are posted, with the
+// body's two values; a missing body is refused.
+TEST(PostControlMessageTest, PostsOnlyQuitAndNoticeWithBodyValues) {
+  halvik::UniqueWindow window(CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(window.Valid());
+  const auto body = halvik::pipe::EncodePostBody({0x01020304u, 7});
+
+  EXPECT_EQ(halvik::pipe::PostControlMessage(window.Get(), nullptr, 0, 1245), -1);
+  EXPECT_EQ(halvik::pipe::PostControlMessage(window.Get(), body.data(), 4, 1245), -1);
+  EXPECT_EQ(halvik::pipe::PostControlMessage(window.Get(), body.data(), 8, 1247), 0);
+  EXPECT_EQ(halvik::pipe::PostControlMessage(window.Get(), body.data(), 8, 1246), 0);
+
+  MSG message{};
+  ASSERT_TRUE(PeekMessageA(&message, window.Get(), 0, 0, PM_REMOVE));
+  EXPECT_EQ(message.message, 1246u);
+  EXPECT_EQ(message.wParam, 0x01020304u);
+  EXPECT_EQ(message.lParam, 7);
+  EXPECT_FALSE(PeekMessageA(&message, window.Get(), 0, 0, PM_REMOVE));  // nothing else was posted
 }
 
 }  // namespace

@@ -1,0 +1,162 @@
+#include "control/skin/tests/skin_test_util.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace halvik::ui::test {
+
+HBITMAP SolidBitmap(COLORREF color, int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap) return nullptr;
+  const int stride = (width * 3 + 3) & ~3;
+  auto* row = static_cast<BYTE*>(bits);
+  for (int y = 0; y < height; ++y, row += stride) {
+    for (int x = 0; x < width; ++x) {
+      row[x * 3 + 0] = GetBValue(color);
+      row[x * 3 + 1] = GetGValue(color);
+      row[x * 3 + 2] = GetRValue(color);
+    }
+  }
+  return bitmap;
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > timeoutMs) return done();
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    if (done()) break;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return true;
+}
+
+void PumpFor(DWORD ms) {
+  const DWORD start = GetTickCount();
+  PumpUntil([&] { return GetTickCount() - start >= ms; }, ms + 1000);
+}
+
+namespace {
+
+void SendMouse(DWORD flags, LONG dx = 0, LONG dy = 0) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = dx;
+  input.mi.dy = dy;
+  input.mi.dwFlags = flags;
+  SendInput(1, &input, sizeof input);
+}
+
+}  // namespace
+
+void MouseMove(POINT screen) {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  // Absolute coordinates run from 0 to 65535 across the primary screen.
+  const LONG x = MulDiv(screen.x, 65535, width - 1) + 1;
+  const LONG y = MulDiv(screen.y, 65535, height - 1) + 1;
+  // Under Xvfb a late pointer event of an earlier move can put the cursor back: send
+  // again until the cursor stays where it was sent.
+  const auto arrived = [&screen] {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    return cursor.x == screen.x && cursor.y == screen.y;
+  };
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y);
+    PumpUntil(arrived, 500);
+    PumpFor(30);
+    if (arrived()) return;
+  }
+}
+
+void MouseDown() { SendMouse(MOUSEEVENTF_LEFTDOWN); }
+void MouseUp() { SendMouse(MOUSEEVENTF_LEFTUP); }
+
+POINT ScreenPoint(HWND window, int x, int y) {
+  POINT point{x, y};
+  ClientToScreen(window, &point);
+  return point;
+}
+
+void KeyPress(WORD key, bool ctrl) {
+  std::vector<INPUT> inputs;
+  auto add = [&inputs](WORD vk, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    inputs.push_back(input);
+  };
+  if (ctrl) add(VK_CONTROL, false);
+  add(key, false);
+  add(key, true);
+  if (ctrl) add(VK_CONTROL, true);
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+COLORREF PixelAt(HWND window, int x, int y) {
+  HDC dc = GetDC(window);
+  const COLORREF color = GetPixel(dc, x, y);
+  ReleaseDC(window, dc);
+  return color;
+}
+
+bool SaveWindowBitmap(HWND window, const std::string& path) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = SolidBitmap(RGB(0, 0, 0), width, height);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  SelectObject(memory, old);
+  const int stride = (width * 3 + 3) & ~3;
+  std::vector<BYTE> pixels(static_cast<size_t>(stride) * height);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+  file.bfSize = static_cast<DWORD>(file.bfOffBits + pixels.size());
+  FILE* out = fopen(path.c_str(), "wb");
+  if (!out) return false;
+  const bool written = fwrite(&file, sizeof file, 1, out) == 1 && fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out) == 1 &&
+                       fwrite(pixels.data(), pixels.size(), 1, out) == 1;
+  fclose(out);
+  return written;
+}
+
+}  // namespace halvik::ui::test
+
+namespace {
+
+// Trackbars, tabs and list views need the common controls registered before the
+// dialogs holding them are made.
+const bool kCommonControls = [] {
+  INITCOMMONCONTROLSEX init{sizeof init, ICC_BAR_CLASSES | ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES};
+  return InitCommonControlsEx(&init) != FALSE;
+}();
+
+}  // namespace
