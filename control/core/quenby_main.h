@@ -21,8 +21,8 @@ namespace halvik::control {
 // The notification the wrapper sends to its target, and its wParam values.
 inline constexpr UINT kEngineNotifyMessage = 1045;
 enum EngineNotification : WPARAM {
-  kNotifyExecuted = 0,     // lParam: the command the engine carried out (1, 2 or 3)
-  kNotifySourceSet = 1,    // lParam 0
+  kNotifyExecuted = 0,        // lParam: the command the engine carried out (1, 2 or 3)
+  kNotifySourceSet = 1,       // lParam 0
   kNotifyDestinationSet = 2,  // lParam 0
 };
 

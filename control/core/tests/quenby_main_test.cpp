@@ -37,26 +37,24 @@ const char kDefaultName[] = "\x83\x66\x83\x74\x83\x48\x83\x8b\x83\x67";
 // A visible box of the library in this process. Unlike a search by caption with
 // GetWindowText, it sends no message to the other windows of the process, whose thread
 // is busy in the call under test and would never answer.
+BOOL CALLBACK FindLibraryBoxProc(HWND window, LPARAM param) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  char cls[16] = {};
+  GetClassNameA(window, cls, sizeof cls);
+  wchar_t caption[32] = {};
+  InternalGetWindowText(window, caption, 32);
+  if (pid != GetCurrentProcessId() || !IsWindowVisible(window) || std::strcmp(cls, "#32770") != 0 ||
+      std::wcscmp(caption, L"Pavoluna") != 0)
+    return TRUE;
+  *reinterpret_cast<HWND*>(param) = window;
+  return FALSE;
+}
+
 HWND FindLibraryBox() {
-  struct Search {
-    HWND found = nullptr;
-  } search;
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(window, &pid);
-        char cls[16] = {};
-        GetClassNameA(window, cls, sizeof cls);
-        wchar_t caption[32] = {};
-        InternalGetWindowText(window, caption, 32);
-        if (pid != GetCurrentProcessId() || !IsWindowVisible(window) || std::strcmp(cls, "#32770") != 0 ||
-            std::wcscmp(caption, L"Pavoluna") != 0)
-          return TRUE;
-        reinterpret_cast<Search*>(param)->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  HWND found = nullptr;
+  EnumWindows(FindLibraryBoxProc, reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 // Runs `call` on this thread while another reads and closes, with OK, every box of the
@@ -127,7 +125,7 @@ struct TargetData {
 
 LRESULT CALLBACK TargetProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* data = reinterpret_cast<TargetData*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (msg == kEngineNotifyMessage && data) {
+  if (msg == 1045 && data) {  // the toolbar's notification message
     data->notes.push_back({wParam, lParam, data->main->CaptureState()});
     return 0;
   }
@@ -259,7 +257,7 @@ class WrapperTest : public testing::Test {
                                    nullptr, nullptr, nullptr, nullptr));
     ASSERT_TRUE(preview_);
     main_.SetPreviewWindow(preview_.Get());
-    main_.SetNotifyTarget(target_.Get());
+    main_.SetNotifyTarget(target_.Get(), 1045);
   }
 
   void TearDown() override { main_.ShutdownEngine(); }
