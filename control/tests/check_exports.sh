@@ -2,6 +2,7 @@
 # Checks the export table of each Merrow.dll given: every name at its ordinal, no ordinal 1,
 # nothing else exported. A build that is not there yet is skipped with a note.
 set -u
+export LC_ALL=C  # objdump prints translated headings otherwise
 expected="2 Merrow_Initialize
 3 Merrow_Finalize
 5 Merrow_SetForegroundWindow

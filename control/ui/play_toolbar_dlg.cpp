@@ -336,7 +336,7 @@ bool CPlayToolBarDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_
           PostMessageA(Hwnd(), kToolbarUpdateControls, 0, 0);
         }
       } else if (wParam == kResizeTimer) {
-        resizer_.OnMessage(message, wParam, lParam);
+        resizer_.OnTimer();
       } else {
         break;
       }
@@ -353,7 +353,7 @@ bool CPlayToolBarDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_
     case WM_LBUTTONUP:
     case WM_MOUSEMOVE:
     case WM_SETCURSOR:
-      if (resizer_.OnMessage(message, wParam, lParam)) {
+      if (resizer_.Handle(message, wParam, lParam)) {
         result = TRUE;
         return true;
       }

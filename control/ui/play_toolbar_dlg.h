@@ -13,7 +13,7 @@
 #include "control/skin/bmp_button.h"
 #include "control/skin/layout.h"
 #include "control/skin/size_change_dlg.h"
-#include "control/skin/edge_resizer.h"
+#include "control/skin/size_change_wnd.h"
 #include "control/skin/slider.h"
 #include "control/skin/window_placement.h"
 #include "control/ui/toolbar_host.h"

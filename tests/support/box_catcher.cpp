@@ -8,6 +8,17 @@
 namespace halvik::test {
 namespace {
 
+// The text a window holds, read without sending it a message: the windows looked at here
+// may belong to a thread that is busy in a test and would never answer.
+std::string HeldText(HWND window) {
+  wchar_t wide[2048] = {};
+  const int length = InternalGetWindowText(window, wide, 2048);
+  if (length <= 0) return {};
+  char text[4096] = {};
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, length, text, sizeof text - 1, nullptr, nullptr);
+  return std::string(text, static_cast<std::size_t>(bytes > 0 ? bytes : 0));
+}
+
 struct FindData {
   const char* className;
   const char* caption;
@@ -19,11 +30,9 @@ BOOL CALLBACK FindProc(HWND window, LPARAM param) {
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
   if (pid != GetCurrentProcessId() || !IsWindowVisible(window)) return TRUE;
-  char text[512] = {};
   char cls[128] = {};
   GetClassNameA(window, cls, sizeof cls);
-  GetWindowTextA(window, text, sizeof text);
-  if ((data->className && strcmp(cls, data->className) != 0) || (data->caption && strcmp(text, data->caption) != 0)) {
+  if ((data->className && strcmp(cls, data->className) != 0) || (data->caption && HeldText(window) != data->caption)) {
     return TRUE;
   }
   data->found = window;
@@ -34,9 +43,7 @@ BOOL CALLBACK StaticProc(HWND child, LPARAM param) {
   char cls[64] = {};
   GetClassNameA(child, cls, sizeof cls);
   if (_stricmp(cls, "Static") != 0) return TRUE;
-  char text[2048] = {};
-  GetWindowTextA(child, text, sizeof text);
-  reinterpret_cast<std::string*>(param)->append(text);
+  reinterpret_cast<std::string*>(param)->append(HeldText(child));
   return TRUE;
 }
 

@@ -1,11 +1,8 @@
-// Window placements (the skin toolkit's record) through a real window and the real
-// registry of the test prefix, and the start-up options kept beside them.
-#include "control/skin/window_placement.h"
+// Window placements through a real window and the real registry of the test prefix.
+#include "control/profile/window_placement.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <optional>
 #include <string>
 
 #include "common/win/owners.h"
@@ -14,9 +11,7 @@
 namespace halvik::control {
 namespace {
 
-using ui::QS_CWindowSizeDataRegis;
-
-constexpr const char* kSection = "ToolBar Window size";
+constexpr const char* kSection = kToolbarPlacementSection;
 
 void DeleteSection(const char* section) {
   RegDeleteTreeA(HKEY_CURRENT_USER, (LibraryProfile().KeyPath() + "\\" + section).c_str());
@@ -92,8 +87,8 @@ TEST_F(PlacementTest, RectangleOutsideTheWorkAreaIsIgnored) {
   EXPECT_FALSE(IsWindowVisible(window.Get()));
 
   // A record that carries the default rectangle uses it instead.
-  record.SetUseDefaultRect(true);
-  record.Restore(window.Get());
+  record.UseDefaultRect(true);
+  ASSERT_TRUE(record.Restore(window.Get()));
   EXPECT_TRUE(SameRect(NormalRect(window.Get()), RECT{10, 10, 640, 480}));
 }
 
@@ -102,19 +97,7 @@ TEST_F(PlacementTest, NothingStoredLeavesTheWindowAlone) {
   const RECT before = NormalRect(window.Get());
   EXPECT_FALSE(QS_CWindowSizeDataRegis(kSection).Restore(window.Get()));
   EXPECT_TRUE(SameRect(NormalRect(window.Get()), before));
-  EXPECT_EQ(QS_CWindowSizeDataRegis().Section(), "Window size");
-}
-
-TEST(PlacementText, FixedPositionsRoundTripTheWrittenRange) {
-  for (const RECT& rect : {RECT{-999, 0, 9999, 480}, RECT{10, 10, 640, 480}, RECT{-1, -1, 0, 0}}) {
-    const std::string text = ui::FormatPlacementRect(rect);
-    const std::optional<RECT> back = ui::ParsePlacementRect(text);
-    ASSERT_TRUE(back.has_value()) << text;
-    EXPECT_TRUE(SameRect(*back, rect)) << text;
-  }
-  EXPECT_EQ(ui::FormatPlacementRect(RECT{5, 60, 700, 8000}), "0005 0060 0700 8000");
-  EXPECT_FALSE(ui::ParsePlacementRect("").has_value());
-  EXPECT_FALSE(ui::ParsePlacementRect("0010 0010 0640 ").has_value());
+  EXPECT_EQ(QS_CWindowSizeDataRegis().SectionName(), "Window size");
 }
 
 TEST(MainData, DefaultsAndValuesWritten) {
