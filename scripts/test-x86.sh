@@ -26,4 +26,4 @@ wineenv_start
 trap wineenv_stop EXIT
 # As for x64, a program that fails or hangs gets one more run: a few tests wait for
 # other processes within fixed limits, which emulation on a loaded machine stretches.
-ctest --preset win32 "${labels[@]}" --repeat until-pass:2
+ctest --preset win32 "${labels[@]}" --no-tests=error --repeat until-pass:2
