@@ -9,6 +9,8 @@
 #   3. a binfmt_misc handler for i386 ELF programs pointing at it, with the F flag
 #      (the emulator is opened once, at registration), so the 32-bit programs Wine
 #      starts are emulated as well.
+# With --movies it also installs the 32-bit GStreamer plugins that Wine's 32-bit movie
+# decoding needs (about 230 more i386 packages; only the full x86 run uses them).
 # Safe to run again: each step checks first. Any step that fails stops the script with
 # a message naming what is missing, so the x86 tests never pass without running.
 set -euo pipefail
@@ -88,6 +90,19 @@ register_binfmt() {
     || fail "registering the binfmt_misc handler failed"
 }
 
+movie_packages=(gstreamer1.0-plugins-base:i386 gstreamer1.0-plugins-good:i386 gstreamer1.0-plugins-bad:i386
+                gstreamer1.0-plugins-ugly:i386 gstreamer1.0-libav:i386)
+
+install_movie_plugins() {
+  local missing=() p
+  for p in "${movie_packages[@]}"; do installed "$p" || missing+=("$p"); done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "install-x86: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  as_root apt-get install -y -q --no-install-recommends -o Dpkg::Options::=--force-confold "${missing[@]}" \
+    || fail "installing the 32-bit GStreamer plugins failed"
+}
+
 check_loader() {
   # The 32-bit loader's own version query goes through the handler end to end.
   /usr/lib/wine/wine --version >/dev/null 2>&1 \
@@ -95,6 +110,7 @@ check_loader() {
 }
 
 install_wine32
+[ "${1:-}" = --movies ] && install_movie_plugins
 fetch_qemu
 register_binfmt
 check_loader

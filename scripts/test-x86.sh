@@ -8,11 +8,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 labels=(-L x86ci)
+install_args=()
 if [ "${1:-}" = --all ]; then
   labels=()
+  install_args=(--movies)
 fi
 
-scripts/install-x86.sh || {
+scripts/install-x86.sh "${install_args[@]}" || {
   echo "== tests: win32 cannot run: the x86 emulation is not set up (see the message above)" >&2
   exit 1
 }
