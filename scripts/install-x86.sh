@@ -72,7 +72,8 @@ register_binfmt() {
   fi
   [ "$(cat "$binfmt/status" 2>/dev/null)" = enabled ] || fail "binfmt_misc is disabled ($binfmt/status)"
   if [ -e "$binfmt/$handler" ]; then
-    grep -qx "interpreter $qemu" "$binfmt/$handler" && grep -q '^flags: .*F' "$binfmt/$handler" && return 0
+    grep -qx enabled "$binfmt/$handler" && grep -qx "interpreter $qemu" "$binfmt/$handler" &&
+      grep -q '^flags: .*F' "$binfmt/$handler" && return 0
     echo -1 | as_root tee "$binfmt/$handler" >/dev/null
   fi
   # Another handler for i386 ELF (a qemu-user-binfmt of this release) would win with the
