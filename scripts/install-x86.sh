@@ -52,7 +52,7 @@ fetch_qemu() {
               -o "Dir::Etc::SourceList=$apt_dir/etc/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/etc/parts"
               -o "Dir::Etc::PreferencesParts=$apt_dir/etc/parts" -o "APT::Architectures::=amd64"
               -o "Acquire::Languages=none" -o "APT::Sandbox::User=root")
-  as_root apt-get "${opts[@]}" update \
+  as_root apt-get "${opts[@]}" --error-on=any update \
     || fail "cannot read trixie's package lists (network to the package archive?)"
   as_root rm -f "$apt_dir"/cache/archives/qemu-user_*.deb
   (cd "$apt_dir/cache/archives" && as_root apt-get "${opts[@]}" download qemu-user:amd64) \
@@ -105,7 +105,8 @@ install_movie_plugins() {
 }
 
 check_loader() {
-  # The 32-bit loader's own version query goes through the handler end to end.
+  grep -qx enabled "$binfmt/$handler" || fail "the binfmt_misc handler $handler is not enabled"
+  # The 32-bit loader's version query goes through the handler and loads its libraries.
   /usr/lib/wine/wine --version >/dev/null 2>&1 \
     || fail "the 32-bit Wine loader /usr/lib/wine/wine does not start through $qemu"
 }

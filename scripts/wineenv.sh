@@ -105,13 +105,20 @@ _wineenv_xvfb() {
   export HALVIK_XVFB_PID
 }
 
-# The 32-bit loader needs the emulator: say so plainly instead of failing later.
+# The 32-bit loader needs the emulator: say so plainly instead of failing later. Its
+# version query alone proves little: some CPUs start simple 32-bit programs natively
+# and fail only later, inside Wine.
 _wineenv_x86() {
   [ "$HALVIK_WINEARCH" = win32 ] || return 0
-  "$WINE64" --version >/dev/null 2>&1 && return 0
-  echo "wineenv: the 32-bit Wine loader $WINE64 does not run; scripts/install-x86.sh sets it up" \
-       "(wine32:i386 and a qemu-i386 binfmt_misc handler)" >&2
-  return 1
+  if ! "$WINE64" --version >/dev/null 2>&1; then
+    echo "wineenv: the 32-bit Wine loader $WINE64 is missing; scripts/install-x86.sh installs it" >&2
+    return 1
+  fi
+  if ! grep -qx enabled /proc/sys/fs/binfmt_misc/halvik-i386 2>/dev/null; then
+    echo "wineenv: no enabled binfmt_misc handler halvik-i386 runs 32-bit programs under qemu-i386;" \
+         "scripts/install-x86.sh registers it" >&2
+    return 1
+  fi
 }
 
 wineenv_start() {
