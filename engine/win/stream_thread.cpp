@@ -61,6 +61,9 @@ int CStreamThread::Stop() {
     }
     thread_.Reset();
   }
+  // A destination handed over while the thread was ending was never taken: the next
+  // thread must start from it, not from the one it replaced.
+  TakePending();
   return 1;
 }
 
@@ -89,8 +92,10 @@ int CStreamThread::TakeDestination(const CapDst& d) {
     return 1;
   }
   {
+    // Taken at once: an older pending copy must never overwrite it later.
     CriticalSectionLock lock(destinationLock_);
     active_ = d;
+    pendingFlag_.store(0);
   }
   void* sender = OpenSender();
   if (!sender) return 0;
@@ -131,6 +136,8 @@ void CStreamThread::Body() {
 }
 
 void CStreamThread::RunLoop() {
+  // The newest destination sets the format and the pace of this thread.
+  TakePending();
   const CapDst first = ActiveDestination();
   const CamVideoInfo format = FormatOf(first);
   Sorrel_SetFormat(sender_.load(), &format);
