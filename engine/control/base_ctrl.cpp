@@ -151,18 +151,26 @@ int CBaseCtrl::SetCapSrc(const CapSrc* c) {
     applied_ = CapSrc{};
     return 0;
   }
+  // The caller may hand back the path pointer GetCapSrc gave out, which is our own and
+  // is freed when the old source goes: read from a copy.
+  CapSrc source = *c;
+  std::string path;
+  if (source.nKind == kCapKindMovie && source.movie.pszFilePath) {
+    path = source.movie.pszFilePath;
+    source.movie.pszFilePath = path.c_str();
+  }
   const int state = GetState();
-  const bool same = SameSource(*c, state);
+  const bool same = SameSource(source, state);
   if (same && worker_.State() != kWorkerNone) worker_.SetState(kWorkerPaused);
   if (!same) {
     worker_.Stop();
     DropSource();
   }
   int result = 0;
-  switch (c->nKind) {
+  switch (source.nKind) {
     case kCapKindWindow:
-    case kCapKindDesktop: result = ApplyScreenSource(*c, same, state); break;
-    case kCapKindMovie: result = same ? 1 : ApplyMovieSource(*c); break;
+    case kCapKindDesktop: result = ApplyScreenSource(source, same, state); break;
+    case kCapKindMovie: result = same ? 1 : ApplyMovieSource(source); break;
     default: break;
   }
   if (result) applied_ = *c;

@@ -300,6 +300,23 @@ TEST_F(QuenbyTest, TheNewestDestinationWinsAcrossAMovie) {
   EXPECT_EQ(fps, 20u);
 }
 
+TEST_F(QuenbyTest, TheMoviePathGetCapSrcGaveOutCanBeSetAgain) {
+  CapDst d = Destination(320, 240, 15);
+  ASSERT_EQ(Quenby_SetCapDst(engine_, &d), 1);
+  const std::string path = Media("clip_sound.avi");
+  const CapSrc movie = Movie(path);
+  ASSERT_EQ(Quenby_SetCapSrc(engine_, &movie), 1);
+  d.nFps = 30;  // a new rate: the next SetCapSrc rebuilds the movie
+  ASSERT_EQ(Quenby_SetCapDst(engine_, &d), 1);
+  CapSrc got{};
+  ASSERT_EQ(Quenby_GetCapSrc(engine_, &got), 1);
+  ASSERT_EQ(Quenby_SetCapSrc(engine_, &got), 1);
+  EXPECT_EQ(Quenby_GetState(engine_), kCapStatePaused);
+  CapSrc again{};
+  ASSERT_EQ(Quenby_GetCapSrc(engine_, &again), 1);
+  EXPECT_STREQ(again.movie.pszFilePath, path.c_str());
+}
+
 TEST_F(QuenbyTest, WorkerWithoutSenderEndsAndCommandsFail) {
   const std::string release = test::UniqueTag("hold");
   test::ChildProcess holder;
