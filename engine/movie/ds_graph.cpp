@@ -122,19 +122,22 @@ int CDsGraph::Build(const CompTimeline* timeline, HWND preview) {
 bool CDsGraph::BuildGroups(const CompTimeline& timeline) {
   const int groups = static_cast<int>(timeline.groups.size());
   if (groups <= 0) return false;
+  bool video = false;
   for (int i = 0; i < groups; ++i) {
     ComPtr<IPin> pin;
     if (renderEngine_.GetGroupOutputPin(i, pin.Put()) != S_OK || !pin) continue;
     const GUID major = MajorTypeOf(pin.Get());
     if (major == MEDIATYPE_Video) {
       if (!BuildGrabberChain(pin.Get())) return false;
+      video = true;
     } else if (major == MEDIATYPE_Audio) {
       // Without a sound device the sound cannot be rendered; the movie still plays.
       const HRESULT hr = graph_->Render(pin.Get());
       if (FAILED(hr)) Trace("Movie sound not rendered (0x%08lX); playing video only", static_cast<unsigned long>(hr));
     }
   }
-  return true;
+  // Sound alone would make a graph that never sends a frame to the camera.
+  return video;
 }
 
 bool CDsGraph::BuildGrabberChain(IPin* groupOutput) {

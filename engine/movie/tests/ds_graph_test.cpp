@@ -208,6 +208,28 @@ TEST_F(DsGraphTest, FailedBuildTearsDownAndFreesTheSender) {
   Sorrel_UnInitialize(sender);
 }
 
+// The sound group gets an output and the video group none (here: a video group without
+// a format, which the render engine cannot build): a graph that could never send a
+// frame to the camera is refused.
+TEST_F(DsGraphTest, MovieWhoseVideoCannotBeConnectedIsRefused) {
+  const std::string file = Media("clip.wmv");  // its source filter has a pin per stream
+  CompClip clip;
+  clip.mediaName.assign(file.begin(), file.end());
+  clip.stop = clip.mediaStop = 30'000'000;
+  CompTimeline timeline;
+  CompGroup video;
+  video.kind = GroupKind::Video;
+  video.tracks.push_back(CompTrack{{clip}});
+  CompGroup sound;
+  sound.kind = GroupKind::Audio;
+  sound.tracks.push_back(CompTrack{{clip}});
+  timeline.groups = {video, sound};
+  graph_.SetDestination(320, 240, 15);
+  EXPECT_EQ(graph_.Build(&timeline, nullptr), 0);
+  EXPECT_EQ(graph_.State(), kGraphNone);
+  EXPECT_FALSE(graph_.HasSender());
+}
+
 TEST_F(DsGraphTest, SendFlagOffKeepsFramesInThePreview) {
   graph_.SetSendFlag(0);
   ASSERT_TRUE(BuildMovie("wide_silent.avi", 320, 240, 30));
