@@ -4,6 +4,7 @@
 
 #include "common/trace.h"
 #include "common/dshow/qedit_ids.h"
+#include "engine/movie/graph_seek.h"
 #include "engine/win/stoptime_screen.h"
 #include "sender/sorrel.h"
 
@@ -208,19 +209,7 @@ int CDsGraph::Seek(LONGLONG position) {
   LONGLONG stop = 0;
   if (SUCCEEDED(seeking_->GetStopPosition(&stop)) && stop > kEndGuard && position > stop - kEndGuard)
     position = stop - kEndGuard;
-  const bool stopped = control_ && SUCCEEDED(control_->Stop());
-  int result = 0;
-  if (SUCCEEDED(seeking_->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr,
-                                       AM_SEEKING_NoPositioning))) {
-    result = 1;
-    long code = 0;
-    if (events_) events_->WaitForCompletion(INFINITE, &code);  // returns at once on a stopped graph
-  }
-  if (stopped) {
-    if (state_ == kGraphRunning) control_->Run();
-    else if (state_ == kGraphPaused) control_->Pause();
-  }
-  return result;
+  return SeekGraph(control_.Get(), seeking_.Get(), events_.Get(), position, state_.load());
 }
 
 LONGLONG CDsGraph::Position() {
