@@ -86,7 +86,9 @@ void CVideoData::ReceiverLoop() {
           TranslateMessage(&message);
           DispatchMessageA(&message);
         }
-        if (quit || m_ThreadState.load() <= 0) break;
+        // A window gone by any other way ends the thread, and the next sample starts a
+        // new receiver.
+        if (quit || m_ThreadState.load() <= 0 || !IsWindow(window)) break;
         // Wakes at once for a message sent by another process (a frame), else looks at
         // the stop request every 10 ms.
         MsgWaitForMultipleObjectsEx(0, nullptr, kPollMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
@@ -129,6 +131,10 @@ HWND CVideoData::CreateReceiverWindow() {
 }
 
 LRESULT CALLBACK CVideoData::ReceiverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Any process can post these to a top-level window; closing ours would switch the
+  // client's camera off. Only the receiver thread itself destroys the window.
+  if (message == WM_CLOSE) return 0;
+  if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) return 0;
   if (message != WM_COPYDATA) return DefWindowProcA(window, message, wParam, lParam);
   const LRESULT fallback = DefWindowProcA(window, message, wParam, lParam);
   auto* self = reinterpret_cast<CVideoData*>(GetWindowLongPtrA(window, GWLP_USERDATA));
