@@ -145,9 +145,13 @@ LRESULT CVideoData::OnCopyData(const COPYDATASTRUCT* copy) {
   if (!copy) return 0;
   switch (copy->dwData) {
     case SENDDATATYPE_FRAME: {
-      if (copy->cbData > kMaxFramePayload) return 1;  // refused: nothing changes
-      CriticalSectionLock lock(lock_);
       const DWORD now = GetTickCount();
+      // A frame refused unstored still shows that a sender is there: black, not the tile.
+      if (copy->cbData > kMaxFramePayload) {
+        m_dwLastRecv = now;
+        return 1;
+      }
+      CriticalSectionLock lock(lock_);
       buffers_.Add(copy->lpData, copy->cbData, m_infoSrc, now);
       m_dwLastRecv = now;
       return 1;

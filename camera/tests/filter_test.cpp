@@ -417,5 +417,12 @@ TEST_F(CameraGraphTest, SetFormatWhileConnectedReconnectsAtTheNewSize) {
   EXPECT_EQ(Send(window_, SENDDATATYPE_GETWIDTH, &one, 1), 320);
 }
 
+TEST_F(CameraGraphTest, RefusedFramesStillCountAsReceived) {
+  ASSERT_TRUE(Shows(Tile(640, 480)));
+  const Bytes huge(kMaxFramePayload + 1, 0x33);
+  EXPECT_EQ(Send(window_, SENDDATATYPE_FRAME, huge.data(), static_cast<DWORD>(huge.size())), 1);
+  EXPECT_TRUE(Shows(Bytes(640 * 480 * 3, 0))) << "a sender is there: black, not the no-signal tile";
+}
+
 }  // namespace
 }  // namespace halvik::camera
