@@ -16,6 +16,24 @@ constexpr ULONG kVideoInfoSize = sizeof(VIDEOINFOHEADER);
 static_assert(kVideoInfoSize == 88, "the format block every client expects");
 constexpr DWORD kNoSignalAfterMs = 3000;
 constexpr long kBufferCount = 2;
+// Pacing when the format carries no frame duration: 30 frames a second.
+constexpr REFERENCE_TIME kFallbackPeriod = 333333;
+
+// 100-ns units to whole milliseconds, rounded up so a sample is never early, and at most
+// one period and a second: a clock that jumps cannot hold the stream for long.
+DWORD WaitMs(REFERENCE_TIME wait, REFERENCE_TIME period) {
+  const REFERENCE_TIME capped = wait < period + 10'000'000 ? wait : period + 10'000'000;
+  return static_cast<DWORD>((capped + 9'999) / 10'000);
+}
+
+// The performance counter in 100-ns units.
+LONGLONG CounterNow() {
+  LARGE_INTEGER frequency{}, counter{};
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&counter);
+  if (frequency.QuadPart <= 0) return static_cast<LONGLONG>(GetTickCount64()) * 10'000;
+  return static_cast<LONGLONG>(static_cast<long double>(counter.QuadPart) * 10'000'000 / frequency.QuadPart);
+}
 
 const VIDEOINFOHEADER* VideoInfo(const AM_MEDIA_TYPE& type) {
   if (!type.pbFormat || type.cbFormat < kVideoInfoSize) return nullptr;
@@ -123,7 +141,27 @@ HRESULT CDovoStream::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPER
 
 HRESULT CDovoStream::OnThreadCreate() {
   m_rtStreamPos = 0;
+  nextDue_ = 0;
   return S_OK;
+}
+
+bool CDovoStream::WaitUntilDue() {
+  const REFERENCE_TIME duration = CurrentShape().duration;
+  const REFERENCE_TIME period = duration > 0 ? duration : kFallbackPeriod;
+  REFERENCE_TIME start = 0;
+  const ComPtr<IReferenceClock> clock = Filter()->ClockAndStart(&start);
+  REFERENCE_TIME now = 0;
+  if (clock && duration > 0 && SUCCEEDED(clock->GetTime(&now))) {
+    const REFERENCE_TIME due = start + m_rtStreamPos;
+    return due <= now || PaceWait(WaitMs(due - now, period));
+  }
+  const LONGLONG counterNow = CounterNow();
+  // The first sample, or one long overdue (after a pause), is due at once; otherwise the
+  // schedule keeps its own pace so sleeping late never slows the rate down.
+  if (nextDue_ == 0 || counterNow - nextDue_ > period) nextDue_ = counterNow;
+  if (nextDue_ > counterNow && !PaceWait(WaitMs(nextDue_ - counterNow, period))) return false;
+  nextDue_ += period;
+  return true;
 }
 
 HRESULT CDovoStream::FillBuffer(IMediaSample* sample) {

@@ -53,6 +53,9 @@ class SourceFilter : public IBaseFilter {
   CriticalSection& StateLock() { return stateLock_; }
   // The graph the filter belongs to (no reference held, as the graph owns the filter).
   IFilterGraph* Graph() const { return graph_; }
+  // The graph's clock (null without one) and the start time Run was given, for a live
+  // pin that paces its samples. Safe on a streaming thread: the state lock is not taken.
+  ComPtr<IReferenceClock> ClockAndStart(REFERENCE_TIME* start);
   FILTER_STATE State() const { return state_; }
 
   // A live source (a camera) makes its pictures as time passes: it delivers only while
@@ -72,6 +75,9 @@ class SourceFilter : public IBaseFilter {
   CriticalSection stateLock_;
   std::vector<std::unique_ptr<SourcePin>> pins_;
   FILTER_STATE state_ = State_Stopped;
+  // Guards the clock and the start time apart from the state lock, which Stop holds while
+  // it waits for the streaming threads.
+  CriticalSection clockLock_;
   REFERENCE_TIME start_ = 0;
   ComPtr<IReferenceClock> clock_;
   IFilterGraph* graph_ = nullptr;
