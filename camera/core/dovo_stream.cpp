@@ -216,12 +216,13 @@ STDMETHODIMP CDovoStream::SetFormat(AM_MEDIA_TYPE* type) {
   const std::int64_t pixels = static_cast<std::int64_t>(video->bmiHeader.biWidth) * video->bmiHeader.biHeight * 3;
   if (static_cast<std::int64_t>(video->bmiHeader.biSizeImage) < pixels) return VFW_E_INVALIDMEDIATYPE;
 
-  IFilterGraph* graph = nullptr;
+  // A reference of our own: the graph may leave the filter once the lock is released.
+  ComPtr<IFilterGraph> graph;
   {
     CriticalSectionLock lock(Filter()->StateLock());
     const HRESULT hr = SetMediaType(*type);
     if (FAILED(hr)) return hr;
-    if (IsConnected()) graph = Filter()->Graph();
+    if (IsConnected() && Filter()->Graph()) graph = ComPtr<IFilterGraph>(Filter()->Graph());
   }
   if (graph) graph->Reconnect(static_cast<IPin*>(this));  // its result does not change ours
   return S_OK;

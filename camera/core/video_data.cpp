@@ -200,11 +200,13 @@ int CVideoData::UpdateRegInfo() {
 }
 
 void CVideoData::EndThread(DWORD timeoutMs) {
-  if (m_hThread && m_ThreadState.load() > 0) {
+  if (m_hThread) {
     m_hWnd = nullptr;  // the thread destroys the window as it ends
-    m_ThreadState = -1;
-    // Waiting on the thread itself (not only its state word) guarantees it has left
-    // this module's code before the object, and perhaps the module, goes away.
+    LONG running = 1;
+    m_ThreadState.compare_exchange_strong(running, -1);  // never over the thread's own 0
+    // Waiting on the thread itself, even one whose state word already says it ended,
+    // guarantees it has left this module's code before the object, and perhaps the
+    // module, goes away.
     if (WaitForSingleObject(m_hThread.Get(), timeoutMs) == WAIT_TIMEOUT) {
       TerminateThread(m_hThread.Get(), 0);
       WaitForSingleObject(m_hThread.Get(), 1000);

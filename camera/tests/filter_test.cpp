@@ -486,5 +486,45 @@ TEST_F(CameraFilterTest, PausingOrStoppingDoesNotWaitForTheNextSample) {
   }
 }
 
+// A clock that notes, as its last reference goes, whether the module already says it
+// may be unloaded. A filter releases its clock while it is destroyed, in this module's
+// code, so the answer must still be no.
+class ProbeClock final : public IReferenceClock {
+ public:
+  explicit ProbeClock(HRESULT* unloadAtRelease) : unloadAtRelease_(unloadAtRelease) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
+    if (iid != IID_IUnknown && iid != IID_IReferenceClock) return *result = nullptr, E_NOINTERFACE;
+    *result = this;
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+  STDMETHODIMP_(ULONG) Release() override {
+    if (--refs_ == 0) *unloadAtRelease_ = dshow::CanUnloadNow();
+    return refs_;
+  }
+  STDMETHODIMP GetTime(REFERENCE_TIME* time) override { return *time = 0, S_OK; }
+  STDMETHODIMP AdviseTime(REFERENCE_TIME, REFERENCE_TIME, HEVENT, DWORD_PTR*) override { return E_NOTIMPL; }
+  STDMETHODIMP AdvisePeriodic(REFERENCE_TIME, REFERENCE_TIME, HSEMAPHORE, DWORD_PTR*) override { return E_NOTIMPL; }
+  STDMETHODIMP Unadvise(DWORD_PTR) override { return E_NOTIMPL; }
+
+ private:
+  ULONG refs_ = 1;
+  HRESULT* unloadAtRelease_;
+};
+
+TEST(SourceFilterLifetime, TheModuleCountsAFilterUntilItIsGone) {
+  ComInit com;
+  HRESULT unloadAtRelease = E_UNEXPECTED;
+  ProbeClock clock(&unloadAtRelease);
+  auto* filter = new dshow::SourceFilter(GUID_NULL);
+  ASSERT_EQ(filter->SetSyncSource(&clock), S_OK);
+  clock.Release();  // the filter holds the last reference
+  EXPECT_EQ(dshow::CanUnloadNow(), S_FALSE);
+  filter->Release();
+  EXPECT_EQ(unloadAtRelease, S_FALSE) << "the module said it could go while the filter was destroyed";
+  EXPECT_EQ(dshow::CanUnloadNow(), S_OK);
+}
+
 }  // namespace
 }  // namespace halvik::camera

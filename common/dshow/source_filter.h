@@ -70,6 +70,9 @@ class SourceFilter : public IBaseFilter {
   void AddPin(std::unique_ptr<SourcePin> pin);
 
  private:
+  // First, so it is destroyed last: the module must not count as unused while the rest
+  // of this object is still being destroyed.
+  ModuleObjectCount alive_;
   CLSID clsid_;
   std::atomic<ULONG> refs_{1};
   CriticalSection stateLock_;
@@ -82,7 +85,6 @@ class SourceFilter : public IBaseFilter {
   ComPtr<IReferenceClock> clock_;
   IFilterGraph* graph_ = nullptr;
   std::wstring name_;
-  ModuleObjectCount alive_;
 };
 
 }  // namespace halvik::dshow

@@ -232,6 +232,8 @@ HRESULT SourcePin::SetMediaType(const AM_MEDIA_TYPE& type) { return type_.Set(ty
 
 HRESULT SourcePin::Active() {
   if (!IsConnected() || !allocator_ || thread_) return S_OK;
+  // Without its events the thread could neither hold back nor be woken.
+  if (!runningEvent_ || !wakeEvent_) return E_OUTOFMEMORY;
   HRESULT hr = allocator_->Commit();
   if (FAILED(hr)) return hr;
   stopRequested_ = false;
