@@ -14,6 +14,12 @@ constexpr DWORD kStartSettleMs = 1000;
 constexpr DWORD kStopWaitMs = 3000;
 constexpr DWORD kStillIntervalMs = 100;
 
+LONGLONG Counter() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart;
+}
+
 CamVideoInfo FormatOf(const CapDst& d) { return CamVideoInfo{d.nWidth, d.nHeight, 24, d.nFps}; }
 
 // Sorrel_Initialize takes an initialisation record it does not read beyond its size.
@@ -181,15 +187,24 @@ void CStreamThread::SendStill(const CapDst& active) {
 }
 
 void CStreamThread::SendFrame(const CapDst& active) {
-  PackedFrame frame = To24Bits(grabber_.Grab(active.nWidth, active.nHeight));
+  FrameTimings timings;
+  timings.grabStart = Counter();
+  PackedFrame grabbed = grabber_.Grab(active.nWidth, active.nHeight);
+  timings.grabbed = Counter();
+  const PackedFrame frame = To24Bits(std::move(grabbed));
+  timings.converted = Counter();
   if (frame.Empty()) return;
   if (active.hPreviewWnd) DrawFrame(frame, active.hPreviewWnd);
+  timings.previewed = Counter();
   void* sender = sender_.load();
-  if (!sendFlag_.load() || !sender) return;
-  // The padded rows of the frame: for every size the camera takes, width x height x 3.
-  const auto length = static_cast<unsigned>(frame.ImageSize());
-  const CamVideoInfo format = FormatOf(active);
-  Sorrel_SetData(sender, frame.Bits(), length, &format);
+  if (sendFlag_.load() && sender) {
+    // The padded rows of the frame: for every size the camera takes, width x height x 3.
+    const auto length = static_cast<unsigned>(frame.ImageSize());
+    const CamVideoInfo format = FormatOf(active);
+    Sorrel_SetData(sender, frame.Bits(), length, &format);
+  }
+  timings.sent = Counter();
+  if (observer_) observer_(observerContext_, frame, timings);
 }
 
 }  // namespace halvik::engine
