@@ -5,6 +5,7 @@
 #include "common/trace.h"
 #include "engine/core/packed_frame.h"
 #include "engine/win/environment.h"
+#include "engine/win/sender_handle.h"
 #include "sender/sorrel.h"
 
 namespace halvik::engine {
@@ -99,10 +100,7 @@ int CBaseCtrl::GetExecuteCapDst(CapExecInfo* info) {
   if (!info) return 0;
   void* sender = worker_.SenderHandle();
   void* temporary = nullptr;
-  if (!sender) {
-    int initRecord[8] = {};
-    sender = temporary = Sorrel_Initialize(initRecord);
-  }
+  if (!sender) sender = temporary = OpenSender();
   if (!sender) return 0;  // the movie graph may hold the system's only sender
   CamVideoInfo camera{};
   const int result = Sorrel_GetExecuteInfo(sender, &camera);

@@ -5,6 +5,7 @@
 #include "common/trace.h"
 #include "common/dshow/qedit_ids.h"
 #include "engine/movie/graph_seek.h"
+#include "engine/win/sender_handle.h"
 #include "engine/win/stoptime_screen.h"
 #include "sender/sorrel.h"
 
@@ -82,10 +83,7 @@ int CDsGraph::Build(const CompTimeline* timeline, HWND preview) {
   RECT client{};
   if (preview) GetClientRect(preview, &client);
 
-  if (!sender_) {
-    int initRecord[8] = {};
-    sender_ = Sorrel_Initialize(initRecord);  // none: the movie plays in the preview only
-  }
+  if (!sender_) sender_ = OpenSender();  // none: the movie plays in the preview only
   callback_.Install(&CDsGraph::SendFrame, this);
   StartStillThread();
   Sleep(1000);

@@ -4,6 +4,7 @@
 
 #include "common/trace.h"
 #include "engine/core/packed_frame.h"
+#include "engine/win/sender_handle.h"
 #include "sender/sorrel.h"
 
 namespace halvik::engine {
@@ -21,12 +22,6 @@ LONGLONG Counter() {
 }
 
 CamVideoInfo FormatOf(const CapDst& d) { return CamVideoInfo{d.nWidth, d.nHeight, 24, d.nFps}; }
-
-// Sorrel_Initialize takes an initialisation record it does not read beyond its size.
-void* OpenSender() {
-  int param[8] = {};
-  return Sorrel_Initialize(param);
-}
 
 }  // namespace
 
