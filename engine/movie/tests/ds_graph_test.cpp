@@ -14,7 +14,7 @@
 #include "common/win/owners.h"
 #include "engine/movie/ds_graph.h"
 #include "engine/movie/media_probe.h"
-#include "engine/movie/movie_project.h"
+#include "engine/movie/core/movie_project.h"
 #include "engine/win/stoptime_screen.h"
 #include "sender/camera_transport.h"
 #include "sender/sorrel.h"
