@@ -72,11 +72,7 @@ HRESULT CDovoStream::GetMediaType(int position, dshow::MediaType* type) {
   if (position > 1) return VFW_S_NO_MORE_ITEMS;
   if (position == 0) return type->Set(CurrentMediaType().Get());
 
-  CamVideoInfo info;
-  {
-    CriticalSectionLock lock(receiver_.Lock());
-    info = receiver_.OutputInfo();
-  }
+  const CamVideoInfo info = receiver_.OutputFormat();
   dshow::MediaType built;
   auto* video = reinterpret_cast<VIDEOINFOHEADER*>(built.AllocFormat(kVideoInfoSize));
   if (!video) return E_OUTOFMEMORY;
@@ -181,22 +177,8 @@ HRESULT CDovoStream::FillBuffer(IMediaSample* sample) {
   sample->SetActualDataLength(size);
 
   if (!receiver_.Started()) receiver_.Init();
-  if (receiver_.Started()) {
-    int copied = 0;
-    {
-      CriticalSectionLock lock(receiver_.Lock());
-      CamVideoInfo& output = receiver_.OutputInfo();
-      output.width = shape.width;
-      output.height = shape.height;
-      output.bit = shape.bit;
-      CVBufList& buffers = receiver_.Buffers();
-      const CVBufItem* slot = buffers.Slot(buffers.SelectSlot(CVBufList::Mode::kRead, GetTickCount()));
-      if (slot && slot->buffer())
-        copied = CopyVideoBuf(data, length, shape.width, shape.height, shape.bit, slot->buffer(), slot->size(),
-                              slot->format().width, slot->format().height, slot->format().bit);
-    }
-    if (copied == 1) return S_OK;
-  }
+  if (receiver_.Started() && receiver_.FillSample(data, length, shape.width, shape.height, shape.bit) == 1)
+    return S_OK;
   // Nothing usable: the tile once the sender has been silent for a while (or never
   // sent), black while it sends frames the camera cannot show.
   const DWORD last = receiver_.LastReceived();
@@ -244,11 +226,7 @@ STDMETHODIMP CDovoStream::GetNumberOfCapabilities(int* count, int* size) {
 
 STDMETHODIMP CDovoStream::GetStreamCaps(int, AM_MEDIA_TYPE** type, BYTE* caps) {
   if (!type || !caps) return E_POINTER;
-  CamVideoInfo info;
-  {
-    CriticalSectionLock lock(receiver_.Lock());
-    info = receiver_.OutputInfo();
-  }
+  const CamVideoInfo info = receiver_.OutputFormat();
   const std::uint32_t imageSize = BitmapImageSize(info.width, info.height);
 
   dshow::MediaType offered;

@@ -171,6 +171,23 @@ LRESULT CVideoData::OnCopyData(const COPYDATASTRUCT* copy) {
   }
 }
 
+int CVideoData::FillSample(BYTE* data, std::size_t length, std::int32_t width, std::int32_t height,
+                           std::int32_t bit) {
+  CriticalSectionLock lock(lock_);
+  m_infoDst.width = width;
+  m_infoDst.height = height;
+  m_infoDst.bit = bit;
+  const CVBufItem* slot = buffers_.Slot(buffers_.SelectSlot(CVBufList::Mode::kRead, GetTickCount()));
+  if (!slot || !slot->buffer()) return 0;
+  return CopyVideoBuf(data, length, width, height, bit, slot->buffer(), slot->size(), slot->format().width,
+                      slot->format().height, slot->format().bit);
+}
+
+CamVideoInfo CVideoData::OutputFormat() {
+  CriticalSectionLock lock(lock_);
+  return m_infoDst;
+}
+
 CamVideoInfo CVideoData::SourceInfo() {
   CriticalSectionLock lock(lock_);
   return m_infoSrc;
