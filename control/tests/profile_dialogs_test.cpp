@@ -404,7 +404,7 @@ TEST_F(ProfileDialogsTest, SelectPreselectsTheProfileLoadedLastAndNothingSelecte
     Click(dialog, IDOK);
     WaitFor([&] { return !IsWindow(dialog); });
   });
-  EXPECT_EQ(refusal.text, Acp("プロファイルが選択されていません。\n[Error Code=29821]"));
+  EXPECT_EQ(refusal.text, Acp("プロファイルが選択されていません。\n[Error Code=29811]"));
   std::wstring preselected;
   Run([] { return dll_.SelectProfile(); }, kSelectCaption, [&](HWND dialog) { preselected = Text(dialog, kCombo); });
   EXPECT_EQ(preselected, L"second");
