@@ -175,6 +175,18 @@ RECT ChildRect(HWND dialog, int id) {
   return rect;
 }
 
+// Before a picture: no box left over, the dialog enabled again and repainted.
+void Settle(HWND dialog) {
+  WaitFor([&] { return !test::FindOwnTopLevel("#32770", "Pavoluna") && IsWindowEnabled(dialog); }, 5000);
+  RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Sleep(300);  // the display server catches up; nothing is asserted on it
+}
+
+void Screenshot(const char* name, HWND dialog) {
+  Settle(dialog);
+  test::SaveScreenshot(name, dialog);
+}
+
 class ProfileDialogsTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -220,7 +232,7 @@ class ProfileDialogsTest : public testing::Test {
     const std::wstring shown = Text(dialog, kName);
     SetText(dialog, kName, name);
     SetText(dialog, kComment, comment);
-    if (screenshot) test::SaveScreenshot(screenshot, dialog);
+    if (screenshot) Screenshot(screenshot, dialog);
     Click(dialog, IDOK);
     return shown;
   }
@@ -258,7 +270,7 @@ TEST_F(ProfileDialogsTest, NewProfileStartsFromTheDefaultSettingsNotTheCurrentOn
     EXPECT_EQ(Cell(dialog, row, 1), L"幅(640)×高さ(480)");
     EXPECT_EQ(Cell(dialog, row, 2), L"24 fps");
     EXPECT_EQ(Cell(dialog, row, 3), L"説明");
-    test::SaveScreenshot("profile-edit-dialog", dialog);
+    Screenshot("profile-edit-dialog", dialog);
     Click(dialog, IDOK);
     WaitFor([&] { return !IsWindow(dialog); });
   });
@@ -347,7 +359,7 @@ TEST_F(ProfileDialogsTest, OpenRefusesANameThatMatchesNothingAndAppliesTheClicke
     NotifyRowClick(dialog, RowOf(dialog, L"small"), NM_CLICK);
     EXPECT_EQ(Text(dialog, kName), L"small");
     EXPECT_EQ(Text(dialog, kComment), L"comment of small");
-    test::SaveScreenshot("profile-open-dialog", dialog);
+    Screenshot("profile-open-dialog", dialog);
     NotifyRowClick(dialog, RowOf(dialog, L"small"), NM_DBLCLK);
     WaitFor([&] { return !IsWindow(dialog); });
   });
@@ -375,7 +387,7 @@ TEST_F(ProfileDialogsTest, SavingUnderAnExistingNameAsksAndNoKeepsTheDialogOpen)
     EXPECT_TRUE(IsWindowVisible(dialog));
     SetText(dialog, kName, L"保存した設定");
     SetText(dialog, kComment, L"新しいコメント");
-    test::SaveScreenshot("profile-save-dialog", dialog);
+    Screenshot("profile-save-dialog", dialog);
     Click(dialog, IDOK);
     WaitFor([&] { return !IsWindow(dialog); });
   });
@@ -400,7 +412,7 @@ TEST_F(ProfileDialogsTest, SelectPreselectsTheProfileLoadedLastAndNothingSelecte
     const auto item = SendMessageW(GetDlgItem(dialog, kCombo), CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                    reinterpret_cast<LPARAM>(L"second"));
     SendMessageA(GetDlgItem(dialog, kCombo), CB_SETCURSEL, static_cast<WPARAM>(item), 0);
-    test::SaveScreenshot("profile-select-dialog", dialog);
+    Screenshot("profile-select-dialog", dialog);
     Click(dialog, IDOK);
     WaitFor([&] { return !IsWindow(dialog); });
   });
@@ -455,7 +467,7 @@ TEST_F(ProfileDialogsTest, ResizingMovesAndGrowsTheControlsByTheirRules) {
       EXPECT_EQ(after.right - before[i].right, rules[i].dRight) << rules[i].id;
       EXPECT_EQ(after.bottom - before[i].bottom, rules[i].dBottom) << rules[i].id;
     }
-    test::SaveScreenshot("profile-save-dialog-resized", dialog);
+    Screenshot("profile-save-dialog-resized", dialog);
     // Smaller than the template is refused.
     SetWindowPos(dialog, nullptr, 0, 0, 50, 50, SWP_NOMOVE | SWP_NOZORDER);
     RECT shrunk{};
