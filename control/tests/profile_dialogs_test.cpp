@@ -175,6 +175,22 @@ RECT ChildRect(HWND dialog, int id) {
   return rect;
 }
 
+BOOL CALLBACK FindToolbarProc(HWND window, LPARAM param) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == GetCurrentProcessId() && GetDlgItem(window, 3018) && GetDlgItem(window, 3023)) {
+    *reinterpret_cast<HWND*>(param) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND FindToolbar() {
+  HWND found = nullptr;
+  EnumWindows(FindToolbarProc, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 // Before a picture: no box left over, the dialog enabled again and repainted.
 void Settle(HWND dialog) {
   WaitFor([&] { return !test::FindOwnTopLevel("#32770", "Pavoluna") && IsWindowEnabled(dialog); }, 5000);
@@ -356,6 +372,7 @@ TEST_F(ProfileDialogsTest, OpenRefusesANameThatMatchesNothingAndAppliesTheClicke
       missing = catcher.Result();
     }
     EXPECT_TRUE(IsWindow(dialog));
+    SelectRow(dialog, RowOf(dialog, L"small"));
     NotifyRowClick(dialog, RowOf(dialog, L"small"), NM_CLICK);
     EXPECT_EQ(Text(dialog, kName), L"small");
     EXPECT_EQ(Text(dialog, kComment), L"comment of small");
@@ -439,6 +456,21 @@ TEST_F(ProfileDialogsTest, CorruptAndForeignFilesAreListedAsNothing) {
       [&](HWND dialog) { items = static_cast<int>(SendMessageA(GetDlgItem(dialog, kCombo), CB_GETCOUNT, 0, 0)); });
   EXPECT_EQ(rows, 1);
   EXPECT_EQ(items, 1);
+}
+
+// The toolbar's open and save items show the dialog in their mode; the toolbar is
+// disabled while it is open and comes back when it is closed.
+TEST_F(ProfileDialogsTest, ToolbarItemsOpenTheDialogInTheirMode) {
+  const HWND toolbar = FindToolbar();
+  ASSERT_TRUE(toolbar);
+  for (const auto& [command, caption] : {std::pair{3051, kOpenCaption}, std::pair{3052, kSaveCaption}}) {
+    bool toolbarDisabled = false;
+    const int id = command;
+    Run([&] { return static_cast<int>(SendMessageA(toolbar, WM_COMMAND, static_cast<WPARAM>(id), 0)); }, caption,
+        [&](HWND) { toolbarDisabled = !IsWindowEnabled(toolbar); });
+    EXPECT_TRUE(toolbarDisabled) << command;
+    EXPECT_TRUE(IsWindowEnabled(toolbar)) << command;
+  }
 }
 
 TEST_F(ProfileDialogsTest, ResizingMovesAndGrowsTheControlsByTheirRules) {
