@@ -1,6 +1,7 @@
 #include "control/ui/prof_cap_user_list_ctrl.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
