@@ -334,6 +334,38 @@ TEST_F(ProfileDialogsTest, RenameAcceptsTheOwnNameAndRefusesAnotherExistingOne) 
   EXPECT_NE(alpha.find("ProfComment=only the comment"), std::string::npos) << alpha;
 }
 
+// A rename whose file cannot be written is reported and changes nothing, in the file or
+// in the list.
+TEST_F(ProfileDialogsTest, RenameThatCannotBeSavedKeepsTheOldName) {
+  WriteProfile("locked.cpf", "locked");
+  test::CaughtBox failure;
+  std::wstring nameAfter, shownAgain;
+  Run([] { return dll_.EditProfile(); }, kEditCaption, [&](HWND dialog) {
+    // Once listed, the file's place is taken by a folder, which cannot be written as a file.
+    DeleteFileA(ProfilePath("locked.cpf").c_str());
+    CreateDirectoryA(ProfilePath("locked.cpf").c_str(), nullptr);
+    SelectRow(dialog, 0);
+    {
+      BoxCatcher catcher("Pavoluna", IDOK);
+      AnswerNameDialog([&] { Click(dialog, kRename); }, L"unlocked", L"");
+      failure = catcher.Result();
+    }
+    Settle(dialog);
+    nameAfter = Cell(dialog, 0, 0);
+    // Once the file can be written, the profile still carries its old name.
+    RemoveDirectoryA(ProfilePath("locked.cpf").c_str());
+    SelectRow(dialog, 0);
+    shownAgain = AnswerNameDialog([&] { Click(dialog, kRename); }, L"unlocked", L"");
+    EXPECT_TRUE(WaitFor([&] { return Cell(dialog, 0, 0) == L"unlocked"; }));
+  });
+  RemoveDirectoryA(ProfilePath("locked.cpf").c_str());
+  EXPECT_TRUE(failure.found);
+  EXPECT_NE(failure.text.find(Acp("プロファイルの書き込みに失敗しました。")), std::string::npos) << failure.text;
+  EXPECT_EQ(nameAfter, L"locked");
+  EXPECT_EQ(shownAgain, L"locked");
+  EXPECT_NE(ReadFile(ProfilePath("locked.cpf")).find("ProfName=unlocked"), std::string::npos);
+}
+
 TEST_F(ProfileDialogsTest, DeletingTheSecondOfThreeRemovesOnlyItsFileAndRow) {
   WriteProfile("one.cpf", "one");
   WriteProfile("two.cpf", "two");
