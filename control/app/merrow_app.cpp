@@ -11,6 +11,8 @@
 #include "control/core/reg_profile.h"
 #include "control/pipe/pipe_client.h"
 #include "control/profile/profile_files.h"
+#include "control/ui/param_dlg.h"
+#include "control/ui/version_info_dlg.h"
 
 namespace halvik::control {
 namespace {
@@ -115,6 +117,10 @@ void CMerrowApp::PreviewResized(const RECT& client) {
 }
 
 void CMerrowApp::ShowHelp() { OpenHelpContents(); }
+
+void CMerrowApp::ShowSettings() { ShowSettingsDialog(Toolbar(), main_); }
+
+void CMerrowApp::ShowVersion() { ShowVersionDialog(Toolbar()); }
 
 void CMerrowApp::RequestQuit() {
   QS_CPipeCli client;

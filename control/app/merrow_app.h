@@ -47,9 +47,9 @@ class CMerrowApp : public ToolbarHost {
   void StopOrPlay() override { main_.StopOrPlay(); }
   void RunWizard() override {}
   void RunCaptureSelection() override {}
-  void ShowSettings() override {}
+  void ShowSettings() override;
   void ShowHelp() override;
-  void ShowVersion() override {}
+  void ShowVersion() override;
   void OpenProfile(int) override {}
   void RequestQuit() override;
 
