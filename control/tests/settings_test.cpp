@@ -174,8 +174,23 @@ HWND FindDialog(const wchar_t* caption) {
 // Selects a tab as a click on it does: the control moves its selection and tells its owner.
 void SelectTab(HWND dialog, int index) { SendMessageW(Control(dialog, kTabs), TCM_SETCURFOCUS, index, 0); }
 
+BOOL CALLBACK FindDirtyProc(HWND window, LPARAM param) {
+  if (!IsWindowVisible(window) || !GetUpdateRect(window, nullptr, FALSE)) return TRUE;
+  *reinterpret_cast<bool*>(param) = true;
+  return FALSE;
+}
+
+// Saves the dialog once it and every control have painted: nothing is left to paint, and
+// the dialog's thread has answered after its last paint.
 void Picture(const std::string& name, HWND dialog) {
-  RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  WaitUntil([dialog] {
+    bool dirty = GetUpdateRect(dialog, nullptr, FALSE) != FALSE;
+    if (!dirty) EnumChildWindows(dialog, FindDirtyProc, reinterpret_cast<LPARAM>(&dirty));
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
+    return !dirty;
+  });
   test::SaveScreenshot(name, dialog);
 }
 
