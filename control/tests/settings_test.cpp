@@ -393,6 +393,49 @@ TEST_F(SettingsTest, UncheckingTheImageKeepsTheUsersPathButSendsTheLibrarysImage
   client.Stop();
 }
 
+// "..." picks another image with the file dialog; OK sends it while the box is checked.
+TEST_F(SettingsTest, BrowsingPicksTheImageThatIsSent) {
+  const std::string red = WriteStillImage("settings_red.bmp", 0, 0, 255);
+  const std::string blue = WriteStillImage("settings_blue.bmp", 255, 0, 0);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kMainDataKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
+  const DWORD show = 1;
+  RegSetValueExA(key, "CapBackImage Show", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&show), sizeof show);
+  RegSetValueExA(key, "CapBackImage", 0, REG_SZ, reinterpret_cast<const BYTE*>(red.c_str()),
+                 static_cast<DWORD>(red.size() + 1));
+  RegCloseKey(key);
+  Start();
+  std::wstring picked;
+  Settings([&](HWND dialog) {
+    SelectTab(dialog, 1);
+    Press(dialog, kBrowse);
+    HWND files = nullptr;
+    WaitUntil([&] {
+      files = FindWindowExW(nullptr, nullptr, L"#32770", nullptr);
+      while (files && (files == dialog || !IsWindowVisible(files))) files = FindWindowExW(nullptr, files, L"#32770", nullptr);
+      return files && Control(files, IDOK);
+    });
+    ASSERT_TRUE(files) << "the file dialog opened";
+    const std::wstring path(blue.begin(), blue.end());
+    // The file name box: a combo box (cmb13) in the explorer-style dialog, an edit (edt1) otherwise.
+    HWND name = nullptr;
+    WaitUntil([&] { return (name = Control(files, 0x47c) ? Control(files, 0x47c) : Control(files, 0x480)) != nullptr; });
+    Picture("settings_browse", files);
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PostMessageW(files, WM_COMMAND, IDOK, 0);
+    WaitUntil([&] { return TextOf(Control(dialog, kImagePath)) == path; });
+    picked = TextOf(Control(dialog, kImagePath));
+    Press(dialog, IDOK);
+  });
+  EXPECT_EQ(std::string(picked.begin(), picked.end()), blue);
+  EXPECT_EQ(RegString("CapBackImage"), blue);
+  EXPECT_EQ(RegInt("CapBackImage Show"), 1);
+  test::CameraClient client;
+  ASSERT_TRUE(client.Start());
+  EXPECT_TRUE(client.WaitForUniform(255, 0, 0)) << "the picked image is sent";
+  client.Stop();
+}
+
 TEST_F(SettingsTest, InUseWarningFollowsAClientOpeningAndClosingTheCamera) {
   Start();
   std::wstring before, during, after;
