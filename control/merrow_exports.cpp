@@ -60,6 +60,14 @@ int __stdcall Merrow_Finalize() {
   return Guarded([] { return CMerrowApp::Instance().Finalize(); });
 }
 
+// Both arguments are ignored (the shell passes 0 and the address of an integer).
+int __stdcall Merrow_SetParam(int, int*) {
+  return Initialised([](CMerrowApp& app) {
+    app.ShowSettings();
+    return 1;
+  });
+}
+
 int __stdcall Merrow_SetForegroundWindow() {
   return Guarded([] {
     const HWND toolbar = CMerrowApp::Instance().Toolbar();
@@ -69,6 +77,13 @@ int __stdcall Merrow_SetForegroundWindow() {
 
 int __stdcall Merrow_ShowHelp(HWND) {
   return Guarded([] { return control::OpenHelpContents(); });
+}
+
+int __stdcall Merrow_VerInfo() {
+  return Guarded([] {
+    CMerrowApp::Instance().ShowVersion();
+    return 1;
+  });
 }
 
 int __stdcall Merrow_ShowToolBar(int show) {

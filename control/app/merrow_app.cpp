@@ -14,6 +14,8 @@
 #include "control/ui/prof_edit_dlg.h"
 #include "control/ui/prof_open_dlg.h"
 #include "control/ui/prof_select_dlg.h"
+#include "control/ui/param_dlg.h"
+#include "control/ui/version_info_dlg.h"
 
 namespace halvik::control {
 namespace {
@@ -128,6 +130,9 @@ void CMerrowApp::OpenProfile(int open) {
 void CMerrowApp::SelectProfile() { ui::ShowProfSelectDialog(Toolbar(), main_); }
 
 void CMerrowApp::EditProfile() { ui::ShowProfEditDialog(Toolbar()); }
+void CMerrowApp::ShowSettings() { ShowSettingsDialog(Toolbar(), main_); }
+
+void CMerrowApp::ShowVersion() { ShowVersionDialog(Toolbar()); }
 
 void CMerrowApp::RequestQuit() {
   QS_CPipeCli client;

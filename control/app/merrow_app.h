@@ -47,9 +47,9 @@ class CMerrowApp : public ToolbarHost {
   void StopOrPlay() override { main_.StopOrPlay(); }
   void RunWizard() override {}
   void RunCaptureSelection() override {}
-  void ShowSettings() override {}
+  void ShowSettings() override;
   void ShowHelp() override;
-  void ShowVersion() override {}
+  void ShowVersion() override;
   // The profile dialogs (open 1: open a profile, 0: save the setting in force as one).
   void OpenProfile(int open) override;
   void SelectProfile();

@@ -5,7 +5,9 @@ set -u
 export LC_ALL=C  # objdump prints translated headings otherwise
 expected="2 Merrow_Initialize
 3 Merrow_Finalize
+4 Merrow_SetParam
 5 Merrow_SetForegroundWindow
+6 Merrow_VerInfo
 7 Merrow_ShowHelp
 9 Merrow_ShowToolBar
 10 Merrow_IsShowToolBar

@@ -13,11 +13,14 @@ struct MerrowDll {
   using WindowArg = int(__stdcall*)(HWND);
   using IntArg = int(__stdcall*)(int);
   using MsgArg = int(__stdcall*)(MSG*);
+  using SetParamArgs = int(__stdcall*)(int, int*);
 
   HMODULE module = nullptr;
   WindowArg Initialize = nullptr;     // @2
   NoArg Finalize = nullptr;           // @3
+  SetParamArgs SetParam = nullptr;    // @4
   NoArg SetForegroundWindow = nullptr;  // @5
+  NoArg VerInfo = nullptr;            // @6
   WindowArg ShowHelp = nullptr;       // @7
   IntArg ShowToolBar = nullptr;       // @9
   NoArg IsShowToolBar = nullptr;      // @10
@@ -38,7 +41,9 @@ struct MerrowDll {
     };
     Initialize = reinterpret_cast<WindowArg>(at(2));
     Finalize = reinterpret_cast<NoArg>(at(3));
+    SetParam = reinterpret_cast<SetParamArgs>(at(4));
     SetForegroundWindow = reinterpret_cast<NoArg>(at(5));
+    VerInfo = reinterpret_cast<NoArg>(at(6));
     ShowHelp = reinterpret_cast<WindowArg>(at(7));
     ShowToolBar = reinterpret_cast<IntArg>(at(9));
     IsShowToolBar = reinterpret_cast<NoArg>(at(10));
@@ -50,8 +55,8 @@ struct MerrowDll {
     GetState = reinterpret_cast<NoArg>(at(16));
     FilterDllMsg = reinterpret_cast<MsgArg>(at(18));
     GetMenuState = reinterpret_cast<NoArg>(at(19));
-    return Initialize && Finalize && SetForegroundWindow && ShowHelp && ShowToolBar && IsShowToolBar &&
-           SelectProfile && EditProfile && OpenProfile &&
+    return Initialize && Finalize && SetParam && SetForegroundWindow && VerInfo && ShowHelp && ShowToolBar &&
+           IsShowToolBar && SelectProfile && EditProfile && OpenProfile &&
            CaptureExecute && GetCaptureState && GetState && FilterDllMsg && GetMenuState;
   }
 };

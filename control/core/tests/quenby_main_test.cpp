@@ -21,6 +21,7 @@
 #include "common/win/owners.h"
 #include "control/core/messages.h"
 #include "control/core/state_words.h"
+#include "control/core/tests/camera_client.h"
 #include "sender/camera_transport.h"
 #include "tests/support/box_catcher.h"
 #include "tests/support/test_support.h"
@@ -191,48 +192,7 @@ std::string WriteStillImage(unsigned char blue, unsigned char green, unsigned ch
   return WriteFile("still.bmp", file);
 }
 
-// The camera client of camera_client.cpp, in its own process.
-class CameraClient {
- public:
-  struct Frame {
-    int width = 0, height = 0;
-    bool uniform = false;
-    int blue = -1, green = -1, red = -1;
-  };
-
-  bool Start() {
-    tag_ = test::UniqueTag("client");
-    return process_.Start("merrow_camera_client.exe", tag_) && test::WaitForNamedEvent(tag_ + "-ready", 30000);
-  }
-  // The next frame the client receives.
-  Frame Next() {
-    test::SetNamedEvent(tag_ + "-probe");
-    Frame f;
-    if (!test::WaitForNamedEvent(tag_ + "-answered", 15000)) return f;
-    int uniform = 0;
-    std::ifstream(test::TempFilePath(tag_ + ".txt")) >> f.width >> f.height >> uniform >> f.blue >> f.green >> f.red;
-    f.uniform = uniform != 0;
-    return f;
-  }
-  // Waits, frame by frame, until the camera delivers one uniform colour; false when the
-  // client saw 40 frames without it.
-  bool WaitForUniform(int blue, int green, int red) {
-    for (int i = 0; i < 40; ++i) {
-      const Frame f = Next();
-      if (f.uniform && f.blue == blue && f.green == green && f.red == red) return true;
-    }
-    return false;
-  }
-  void Stop() {
-    test::SetNamedEvent(tag_ + "-quit");
-    process_.Wait(20000);
-  }
-  ~CameraClient() { Stop(); }
-
- private:
-  std::string tag_;
-  test::ChildProcess process_;
-};
+using test::CameraClient;
 
 class WrapperTest : public testing::Test {
  protected:

@@ -1,0 +1,110 @@
+#include "control/ui/param_tab_dst_info_dlg.h"
+
+#include <array>
+#include <cstdio>
+
+#include "control/core/library_module.h"
+#include "control/core/messages.h"
+
+namespace halvik::control {
+namespace {
+
+constexpr int kResolutionList = 3039, kFrameRateList = 3033, kInUseText = 3053;
+constexpr UINT_PTR kInUseTimer = 121;
+constexpr UINT kInUseIntervalMs = 1000;
+constexpr unsigned kErrStart = 160000, kErrApply = 160001;
+constexpr UINT kMsgResolutionFormat = 1021, kMsgFrameRateFormat = 1022;
+
+struct Resolution {
+  int width, height;
+};
+// The order users know from earlier versions: 640 x 480 comes before 560 x 420.
+constexpr std::array<Resolution, 9> kResolutions = {{
+    {80, 60}, {160, 120}, {240, 180}, {320, 240}, {400, 300}, {480, 360}, {640, 480}, {560, 420}, {720, 480},
+}};
+constexpr std::array<int, 6> kFrameRates = {1, 10, 15, 24, 30, 60};
+
+// Adds `text` to a drop-down list; false when the list refused it.
+bool AddEntry(HWND list, const char* text) {
+  const LRESULT index = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  return index != CB_ERR && index != CB_ERRSPACE;
+}
+
+int Selection(HWND list) { return static_cast<int>(SendMessageA(list, CB_GETCURSEL, 0, 0)); }
+
+}  // namespace
+
+BOOL CParamTabDstInfoDlg::OnInitDialog() {
+  if (!Fill()) ShowErrorBox(kMsgInitFailed, nullptr, kErrStart);
+  SetTimer(Hwnd(), kInUseTimer, kInUseIntervalMs, nullptr);
+  CheckInUse();
+  return TRUE;
+}
+
+bool CParamTabDstInfoDlg::Fill() {
+  const HWND resolutions = Item(kResolutionList);
+  const HWND rates = Item(kFrameRateList);
+  if (!resolutions || !rates) return false;
+  const engine::CapDst& dst = main_.Current().dst;
+  const std::string resolutionFormat = LoadLibraryString(kMsgResolutionFormat);
+  const std::string rateFormat = LoadLibraryString(kMsgFrameRateFormat);
+  char text[128] = {};
+
+  // A size or rate that is not listed (an application preset may set one) selects entry 0.
+  int selected = 0;
+  for (size_t i = 0; i < kResolutions.size(); ++i) {
+    std::snprintf(text, sizeof text, resolutionFormat.c_str(), kResolutions[i].width, kResolutions[i].height);
+    if (!AddEntry(resolutions, text)) return false;
+    if (kResolutions[i].width == dst.nWidth && kResolutions[i].height == dst.nHeight) selected = static_cast<int>(i);
+  }
+  SendMessageA(resolutions, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+
+  selected = 0;
+  for (size_t i = 0; i < kFrameRates.size(); ++i) {
+    std::snprintf(text, sizeof text, rateFormat.c_str(), kFrameRates[i]);
+    if (!AddEntry(rates, text)) return false;
+    if (kFrameRates[i] == dst.nFps) selected = static_cast<int>(i);
+  }
+  SendMessageA(rates, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  return true;
+}
+
+void CParamTabDstInfoDlg::CheckInUse() {
+  const bool inUse = main_.IsCameraInUse() != 0;
+  if (inUse == inUseShown_) return;
+  inUseShown_ = inUse;
+  const std::string text = inUse ? LoadLibraryString(kMsgCameraInUse) : std::string();
+  SetWindowTextA(Item(kInUseText), text.c_str());
+}
+
+bool CParamTabDstInfoDlg::Apply() {
+  engine::CapDst dst = main_.Current().dst;
+  const int resolution = Selection(Item(kResolutionList));
+  const int rate = Selection(Item(kFrameRateList));
+  if (resolution < 0 || resolution >= static_cast<int>(kResolutions.size()) || rate < 0 ||
+      rate >= static_cast<int>(kFrameRates.size())) {
+    ShowErrorBox(kMsgUnexpected, nullptr, kErrApply);
+    return false;
+  }
+  dst.nWidth = kResolutions[static_cast<size_t>(resolution)].width;
+  dst.nHeight = kResolutions[static_cast<size_t>(resolution)].height;
+  dst.nFps = kFrameRates[static_cast<size_t>(rate)];
+  if (!main_.SetDestination(&dst)) {
+    ShowErrorBox(kMsgDataSetFailed, nullptr, kErrApply);
+    return false;
+  }
+  return true;
+}
+
+void CParamTabDstInfoDlg::OnDestroy() { KillTimer(Hwnd(), kInUseTimer); }
+
+bool CParamTabDstInfoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+  if (message == WM_TIMER && wParam == kInUseTimer) {
+    CheckInUse();
+    result = 0;
+    return true;
+  }
+  return CParamTabPage::OnMessage(message, wParam, lParam, result);
+}
+
+}  // namespace halvik::control
