@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "control/skin/tests/skin_test_util.h"
@@ -75,16 +77,36 @@ class OverlayTest : public testing::Test {
     changes_.clear();
   }
 
-  // Presses at a client point, moves to a screen point and releases there, then waits
-  // until the overlay has let go of the mouse.
+  // Presses at a client point, moves to a screen point and releases there. The input
+  // comes from another thread, because a body drag runs the system's own move loop inside
+  // this thread until the button is released; this thread pumps until the overlay has let
+  // go of the mouse.
   void Drag(POINT clientFrom, POINT screenTo) {
-    MouseMove(test::ScreenPoint(overlay_.Hwnd(), clientFrom.x, clientFrom.y));
-    MouseDown();
-    PumpUntil([this] { return GetCapture() != nullptr; }, 1000);
-    MouseMove(screenTo);
-    MouseUp();
-    PumpUntil([] { return GetCapture() == nullptr && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000); });
+    const POINT from = test::ScreenPoint(overlay_.Hwnd(), clientFrom.x, clientFrom.y);
+    const DWORD uiThread = GetCurrentThreadId();
+    std::atomic<bool> done{false};
+    std::thread driver([&] {
+      MouseMove(from);
+      MouseDown();
+      WaitForCapture(uiThread);
+      MouseMove(screenTo);
+      MouseUp();
+      done = true;
+    });
+    PumpUntil([&] { return done.load() && CaptureOf(uiThread) == nullptr; }, 10000);
+    driver.join();
     PumpFor(150);
+  }
+
+  static HWND CaptureOf(DWORD thread) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(thread, &info)) return nullptr;
+    return info.hwndCapture ? info.hwndCapture : (info.flags & GUI_INMOVESIZE ? info.hwndMoveSize : nullptr);
+  }
+  static void WaitForCapture(DWORD thread) {
+    const DWORD start = GetTickCount();
+    while (!CaptureOf(thread) && GetTickCount() - start < 2000) Sleep(10);
   }
 
   HWND page_ = nullptr;
@@ -161,8 +183,8 @@ TEST_F(OverlayTest, EdgeDragsStayWithinTwentyAndTheScreen) {
 
   // Bottom-right corner of an overlay that starts above and left of the screen, dragged
   // to the far corner: the size stops at the screen's.
-  ShowAt({-300, -300, 0, 0});
-  Drag({298, 298}, {screenWidth - 1, screenHeight - 1});
+  ShowAt({-300, -300, 10, 10});
+  Drag({308, 308}, {screenWidth - 1, screenHeight - 1});
   region = overlay_.Region();
   EXPECT_EQ(Width(region), screenWidth);
   EXPECT_EQ(Height(region), screenHeight);
