@@ -84,6 +84,7 @@ QS_MesageCapture::Next CGetCaptureWindowHandle::OnCaptureMessage(MSG& message, P
       DispatchMessageA(&message);
       return Next::kContinue;
     case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
       return message.wParam == VK_ESCAPE ? Next::kStop : Next::kContinue;
     case WM_LBUTTONDOWN:
       Pick();

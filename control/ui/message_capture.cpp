@@ -7,6 +7,9 @@ bool QS_MesageCapture::RunLoop(int x, int y) {
   OnLoopStart({x, y});
   SetTimer(captureWindow_, timerId_, timerInterval_, nullptr);
   SetCapture(captureWindow_);
+  // Escape must reach this loop: when the thread has no keyboard focus (its window was
+  // hidden for the pick), give it to the capture window.
+  if (!GetFocus()) SetFocus(captureWindow_);
   const HCURSOR startCursor = GetCursor();
 
   MSG message{};
@@ -22,8 +25,10 @@ bool QS_MesageCapture::RunLoop(int x, int y) {
       DispatchMessageA(&message);
       break;
     }
-    // Key presses go to whichever window has the focus; Escape must end the loop wherever.
-    const bool ours = message.hwnd == captureWindow_ || message.message == WM_KEYDOWN;
+    // Key presses go to whichever window has the focus (as system keys to the active
+    // window when none has it); Escape must end the loop wherever it lands.
+    const bool key = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+    const bool ours = message.hwnd == captureWindow_ || key;
     if (!ours) {
       TranslateMessage(&message);
       DispatchMessageA(&message);

@@ -25,7 +25,7 @@ BOOL CSelectTransparentDlg::OnInitDialog() {
   QS_CDialogSP::OnInitDialog();
   resizer_.Setup(Hwnd(), kMinSize, {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, kResizeTimer);
   ready_ = SetLayeredWindowAttributes(Hwnd(), 0, kAlpha, LWA_ALPHA) != FALSE;
-  return TRUE;
+  return FALSE;  // no focus: taking it would activate the hidden overlay instead of the page
 }
 
 void CSelectTransparentDlg::MoveTo(const RECT& screen) {

@@ -83,7 +83,7 @@ class PickerTest : public testing::Test {
   static void SetUpTestSuite() {
     targets_ = new halvik::test::ChildProcess;
     const std::string ready = halvik::test::UniqueTag("picker-targets");
-    ASSERT_TRUE(targets_->Start(halvik::test::SiblingPath("picker_targets.exe"), ready + " 700 100"));
+    ASSERT_TRUE(targets_->Start("picker_targets.exe", ready + " 700 100"));
     ASSERT_TRUE(halvik::test::WaitForNamedEvent(ready, 20000));
     frame_ = FindWindowA("HalvikPickerTarget", "PickerFrame");
     other_ = FindWindowA("HalvikPickerTarget", "PickerOther");
@@ -119,13 +119,16 @@ class PickerTest : public testing::Test {
   }
 
   // Runs the picker on this thread while `drive` gives input on another. Should the
-  // driver stop early (a failed step), a release posted to the page ends the loop.
+  // input not end the loop (a failed step), a release posted to the page ends it and the
+  // test fails.
   bool RunPicker(CGetCaptureWindowHandle& picker, const std::function<void()>& drive) {
     std::atomic<bool> running{true};
+    bool forced = false;
     std::thread driver([&] {
       drive();
-      WaitFor([&] { return !running.load(); }, 2000);
-      if (running.load()) PostMessageA(page_, WM_RBUTTONUP, 0, 0);
+      if (WaitFor([&] { return !running.load(); }, 3000)) return;
+      forced = true;
+      PostMessageA(page_, WM_RBUTTONUP, 0, 0);
     });
     g_picker = &picker;
     const POINT start = Centre(page_);
@@ -133,6 +136,7 @@ class PickerTest : public testing::Test {
     running = false;
     driver.join();
     g_picker = nullptr;
+    EXPECT_FALSE(forced) << "the input did not end the loop";
     return ran;
   }
 
@@ -156,6 +160,7 @@ TEST_F(PickerTest, ReportsEachNewWindowOnceAndPicksTheClickedOne) {
   CGetCaptureWindowHandle picker(page_);
   picker.SetNotify(page_, kReportMessage);
   bool childFound = false, frameRed = false, insideShows = false;
+  std::vector<HWND> whileOverFrame;
   const bool ran = RunPicker(picker, [&] {
     const POINT overFrame = Centre(frame_);
     test::MouseMove(overFrame);
@@ -164,6 +169,8 @@ TEST_F(PickerTest, ReportsEachNewWindowOnceAndPicksTheClickedOne) {
     PostMessageA(frame_, WM_APP, 0, 0);
     test::MouseMove({overFrame.x + 20, overFrame.y + 10});
     childFound = WaitFor([&] { return AskLastWindow() == child_; });
+    // The report of a found window is sent before the picker answers the question above.
+    whileOverFrame = Reports();
 
     test::MouseMove(Centre(other_));
     if (!WaitFor([] { return Reported(other_); })) return;
@@ -179,7 +186,14 @@ TEST_F(PickerTest, ReportsEachNewWindowOnceAndPicksTheClickedOne) {
   });
   ASSERT_TRUE(ran);
   EXPECT_TRUE(childFound);
-  EXPECT_EQ(Reports(), (std::vector<HWND>{frame_, other_}));
+  EXPECT_EQ(whileOverFrame, std::vector<HWND>{frame_});
+  // Under Xvfb a late pointer event can carry the cursor back over the frame for a moment
+  // (the child is then new again and reported); the last report is still the target.
+  const std::vector<HWND> reports = Reports();
+  ASSERT_GE(reports.size(), 2u);
+  EXPECT_EQ(reports[0], frame_);
+  EXPECT_EQ(reports.back(), other_);
+  EXPECT_EQ(std::adjacent_find(reports.begin(), reports.end()), reports.end());
   EXPECT_TRUE(frameRed);
   EXPECT_TRUE(insideShows);
   EXPECT_TRUE(picker.Picked());
