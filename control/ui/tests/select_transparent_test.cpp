@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "control/skin/tests/skin_test_util.h"
+#include "control/core/messages.h"
+#include "tests/support/box_catcher.h"
 #include "tests/support/screenshot.h"
 
 namespace halvik::ui {
@@ -222,6 +224,22 @@ TEST_F(OverlayTest, EnterAndEscapeLeaveItOpen) {
     EXPECT_TRUE(IsWindow(overlay_.Hwnd())) << key;
     EXPECT_TRUE(overlay_.Shown()) << key;
   }
+}
+
+// An owner that is gone makes the window impossible to create: the user is told with the
+// initialisation error and its code, and the page goes on without an overlay.
+TEST(OverlayStart, FailureShowsTheInitialisationError) {
+  const HWND gone = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(gone);
+  DestroyWindow(gone);
+  halvik::test::BoxCatcher catcher("Pavoluna", IDOK);
+  CSelectTransparentDlg overlay;
+  EXPECT_FALSE(overlay.Start(gone));
+  const halvik::test::CaughtBox box = catcher.Result();
+  ASSERT_TRUE(box.found);
+  EXPECT_EQ(box.text, control::ErrorBoxText(control::kMsgInitFailed, nullptr, 140000));
+  EXPECT_NE(box.text.find("222e0"), std::string::npos);
+  EXPECT_EQ(overlay.Hwnd(), nullptr);
 }
 
 }  // namespace
