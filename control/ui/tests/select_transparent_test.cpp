@@ -18,7 +18,6 @@
 namespace halvik::ui {
 namespace {
 
-using test::MouseDown;
 using test::MouseMove;
 using test::MouseUp;
 using test::PumpFor;
@@ -40,6 +39,18 @@ LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A button event that carries its own position: under Xvfb a late pointer event of an
+// earlier move can put the cursor back for a moment, and a bare press or release would
+// land wherever that left it.
+void ButtonAt(POINT screen, DWORD button) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1) + 1;
+  input.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1) + 1;
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
+  SendInput(1, &input, sizeof input);
 }
 
 int Width(const RECT& r) { return r.right - r.left; }
@@ -89,10 +100,10 @@ class OverlayTest : public testing::Test {
     std::atomic<bool> done{false};
     std::thread driver([&] {
       MouseMove(from);
-      MouseDown();
+      ButtonAt(from, MOUSEEVENTF_LEFTDOWN);
       WaitForCapture(uiThread);
       MouseMove(screenTo);
-      MouseUp();
+      ButtonAt(screenTo, MOUSEEVENTF_LEFTUP);
       done = true;
     });
     PumpUntil([&] { return done.load() && CaptureOf(uiThread) == nullptr; }, 10000);
