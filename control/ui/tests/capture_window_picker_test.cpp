@@ -181,6 +181,7 @@ TEST_F(PickerTest, ReportsEachNewWindowOnceAndPicksTheClickedOne) {
     frameRed = ScreenPixel(target.left + 3, (target.top + target.bottom) / 2) == RGB(255, 0, 0);
     insideShows = ScreenPixel((target.left + target.right) / 2, (target.top + target.bottom) / 2) == kTargetGreen;
     halvik::test::SaveScreenshot("picker_highlight_frame");
+    WaitFor([&] { return AskLastWindow() == other_; });
     Button(MOUSEEVENTF_LEFTDOWN);
     Button(MOUSEEVENTF_LEFTUP);
   });
