@@ -11,6 +11,8 @@
 #include "control/core/reg_profile.h"
 #include "control/pipe/pipe_client.h"
 #include "control/profile/profile_files.h"
+#include "control/ui/wizard_capturer_dlg.h"
+#include "control/app/foreground.h"
 
 namespace halvik::control {
 namespace {
@@ -88,6 +90,14 @@ int CMerrowApp::State() const {
   const HWND toolbar = Toolbar();
   if (toolbar && !IsWindowEnabled(toolbar)) state |= 0x2;
   return state;
+}
+
+int CMerrowApp::Wizard() {
+  return RunWizardFlow(main_, Toolbar(), [](HWND window) { BringToForeground(window); });
+}
+
+int CMerrowApp::SelectCaptureMethod() {
+  return RunCaptureSelectionFlow(main_, Toolbar(), [](HWND window) { BringToForeground(window); });
 }
 
 bool CMerrowApp::EngineExecuting() const { return main_.Engine() && main_.Engine().IsExecute() != 0; }

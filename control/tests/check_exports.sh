@@ -7,11 +7,13 @@ expected="2 Merrow_Initialize
 3 Merrow_Finalize
 5 Merrow_SetForegroundWindow
 7 Merrow_ShowHelp
+8 Merrow_Wizrad
 9 Merrow_ShowToolBar
 10 Merrow_IsShowToolBar
 14 Merrow_CaptureExecute
 15 Merrow_GetCaptureState
 16 Merrow_GetState
+17 Merrow_SelectCapMethod
 18 Merrow_FilterDllMsg
 19 Merrow_GetMenuState"
 status=0

@@ -19,11 +19,13 @@ struct MerrowDll {
   NoArg Finalize = nullptr;           // @3
   NoArg SetForegroundWindow = nullptr;  // @5
   WindowArg ShowHelp = nullptr;       // @7
+  IntArg Wizrad = nullptr;            // @8
   IntArg ShowToolBar = nullptr;       // @9
   NoArg IsShowToolBar = nullptr;      // @10
   IntArg CaptureExecute = nullptr;    // @14
   NoArg GetCaptureState = nullptr;    // @15
   NoArg GetState = nullptr;           // @16
+  NoArg SelectCapMethod = nullptr;    // @17
   MsgArg FilterDllMsg = nullptr;      // @18
   NoArg GetMenuState = nullptr;       // @19
 
@@ -37,15 +39,17 @@ struct MerrowDll {
     Finalize = reinterpret_cast<NoArg>(at(3));
     SetForegroundWindow = reinterpret_cast<NoArg>(at(5));
     ShowHelp = reinterpret_cast<WindowArg>(at(7));
+    Wizrad = reinterpret_cast<IntArg>(at(8));
     ShowToolBar = reinterpret_cast<IntArg>(at(9));
     IsShowToolBar = reinterpret_cast<NoArg>(at(10));
     CaptureExecute = reinterpret_cast<IntArg>(at(14));
     GetCaptureState = reinterpret_cast<NoArg>(at(15));
     GetState = reinterpret_cast<NoArg>(at(16));
+    SelectCapMethod = reinterpret_cast<NoArg>(at(17));
     FilterDllMsg = reinterpret_cast<MsgArg>(at(18));
     GetMenuState = reinterpret_cast<NoArg>(at(19));
     return Initialize && Finalize && SetForegroundWindow && ShowHelp && ShowToolBar && IsShowToolBar &&
-           CaptureExecute && GetCaptureState && GetState && FilterDllMsg && GetMenuState;
+           CaptureExecute && GetCaptureState && GetState && FilterDllMsg && GetMenuState && Wizrad && SelectCapMethod;
   }
 };
 
