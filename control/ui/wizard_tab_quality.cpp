@@ -29,7 +29,9 @@ BOOL CWizardTabCapTargetDlg::OnInitDialog() {
     ShowErrorBox(kMsgInitFailed, nullptr, 100000);
     return TRUE;
   }
-  SetWindowPos(Animation(), nullptr, 434, 91, 300, 206, SWP_NOZORDER | SWP_NOACTIVATE);
+  // The clips are 300 x 206; the control keeps to the inside of the picture frame (the
+  // clip centred in it) so that neither the page edge nor the caption cuts into it.
+  SetWindowPos(Animation(), nullptr, 434, 91, 214, 174, SWP_NOZORDER | SWP_NOACTIVATE);
   Select(wizard::QualityChoice(capData_ ? capData_->dst.nFps : 0));
   return TRUE;
 }
