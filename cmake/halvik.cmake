@@ -1,7 +1,16 @@
 # Helpers shared by every folder's CMakeLists.
 
+# The x86 suites that every test run (scripts/test.sh) runs: the x86 build runs under
+# emulation, several times slower than x64, so the run takes those that prove the
+# 32-bit build and its clients and leaves the others to `scripts/test.sh --all`
+# (the README says which and why). They get the ctest label "x86ci".
+set(HALVIK_X86_CI_TESTS
+    common_tests sender_transport_tests camera_pixel_tests camera_filter_tests camera_chain_tests
+    camera_registration_tests camera_ffmpeg_tests engine_unit_tests engine_movie_rules_tests
+    ivrel_request_tests ivrel_core_tests ivrel_api_tests)
+
 # halvik_test(<name> SOURCES ... LIBS ...): a GoogleTest program registered with ctest.
-# On the win64 preset ctest runs it through Wine (the toolchain's emulator).
+# On the win64 and win32 presets ctest runs it through Wine (the toolchain's emulator).
 function(halvik_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -10,6 +19,9 @@ function(halvik_test name)
   if(WIN32)
     # Tests that show something save their pictures there (tests/support/screenshot.h).
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "HALVIK_SCREENSHOTS=${HALVIK_SCREENSHOTS_WINPATH}")
+  endif()
+  if(name IN_LIST HALVIK_X86_CI_TESTS)
+    set_tests_properties(${name} PROPERTIES LABELS x86ci)
   endif()
 endfunction()
 

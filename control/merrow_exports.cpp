@@ -103,6 +103,27 @@ int __stdcall Merrow_IsShowToolBar() {
   });
 }
 
+int __stdcall Merrow_SelectProfile() {
+  return Initialised([](CMerrowApp& app) {
+    app.SelectProfile();
+    return 1;
+  });
+}
+
+int __stdcall Merrow_EditProfile() {
+  return Initialised([](CMerrowApp& app) {
+    app.EditProfile();
+    return 1;
+  });
+}
+
+int __stdcall Merrow_OpenProfile(int open) {
+  return Initialised([&](CMerrowApp& app) {
+    app.OpenProfile(open);
+    return 1;
+  });
+}
+
 int __stdcall Merrow_CaptureExecute(int command) {
   return Initialised([&](CMerrowApp& app) {
     switch (command) {

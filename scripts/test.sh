@@ -1,21 +1,43 @@
 #!/usr/bin/env bash
 # Every test: installs what is missing, builds all three presets, runs the native
-# units under the sanitizers, then the Windows tests under Wine and Xvfb.
+# units under the sanitizers, then the Windows tests under Wine and Xvfb: the x64 build,
+# then the x86 build under emulation (scripts/test-x86.sh; its chosen suites, or with
+# --all every one). The x86 run comes last and still runs when an x64 test failed;
+# either failing fails the whole.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+all=
+if [ "${1:-}" = --all ]; then
+  all=--all
+fi
 scripts/install-deps.sh
+# Before anything runs under Wine: the 32-bit loader's install upgrades amd64 packages.
+x86_ready=1
+scripts/install-x86.sh || x86_ready=0
 scripts/build.sh win64 win32 host
 
 echo "== tests: host (AddressSanitizer, UndefinedBehaviorSanitizer)"
 ctest --preset host
 
 echo "== tests: win64 under Wine"
-export HALVIK_BUILD_DIR=$PWD/build/win64
-# shellcheck source=wineenv.sh
-. scripts/wineenv.sh
-wineenv_start
-trap wineenv_stop EXIT
-# Wine's own system clock can, rarely and under heavy load, hang a client's graph while
-# it is released (its advise thread misses the stop); a test program that fails or hangs
-# is run once more before the run counts as failed.
-ctest --preset win64 --repeat until-pass:2
+rc=0
+# set -e does not hold inside a subshell tested by ||: each step checks its own result.
+(
+  export HALVIK_BUILD_DIR=$PWD/build/win64
+  # shellcheck source=wineenv.sh
+  . scripts/wineenv.sh
+  wineenv_start || exit 1
+  trap wineenv_stop EXIT
+  # Wine's own system clock can, rarely and under heavy load, hang a client's graph while
+  # it is released (its advise thread misses the stop); a test program that fails or hangs
+  # is run once more before the run counts as failed.
+  ctest --preset win64 --repeat until-pass:2
+) || rc=1
+
+if [ "$x86_ready" = 1 ]; then
+  scripts/test-x86.sh $all || rc=1
+else
+  echo "== tests: win32 NOT RUN: scripts/install-x86.sh could not set up the x86 emulation (see above)" >&2
+  rc=1
+fi
+exit $rc

@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
 # Runs one Windows program under Wine for ctest. Inside a session that scripts/test.sh
 # (or wineenv_start) opened, it just runs the program; on its own it opens a session
-# for this one program and closes it afterwards.
+# for this one program and closes it afterwards. The x86 build's toolchain passes
+# --win32 first: the program then runs in the 32-bit prefix through the 32-bit loader.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+arch=win64
+if [ "${1:-}" = --win32 ]; then
+  arch=win32
+  shift
+fi
+# A session of the other build (its prefix, its loader) cannot run this program.
+if [ "${HALVIK_WINEARCH:-win64}" != "$arch" ]; then
+  unset HALVIK_WINE_SESSION HALVIK_BUILD_DIR
+fi
+export HALVIK_WINEARCH=$arch
 if [ -z "${HALVIK_BUILD_DIR:-}" ]; then
   dir=$(cd "$(dirname "$1")" && pwd)
   while [ "$dir" != / ] && [ ! -f "$dir/CMakeCache.txt" ]; do dir=$(dirname "$dir"); done

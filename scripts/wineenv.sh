@@ -6,14 +6,25 @@
 # Windows 7, runs in Japanese (code page 932), has a CJK font, Wine's own fonts, the
 # virtual desktop as default desktop (no 2 s stall per hidden window without a window
 # manager) and no audio driver.
+#
+# HALVIK_WINEARCH=win32 (set before sourcing) makes the same environment for the x86
+# build: a 32-bit prefix and the 32-bit loader, which runs under the qemu-i386 handler
+# of scripts/install-x86.sh and talks to the native wineserver. $WINE64 and wine64_run
+# then name that loader, so callers need not care which build they run.
 
 HALVIK_ROOT=${HALVIK_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
-HALVIK_BUILD_DIR=${HALVIK_BUILD_DIR:-$HALVIK_ROOT/build/win64}
-WINE64=/usr/lib/wine/wine64
+HALVIK_WINEARCH=${HALVIK_WINEARCH:-win64}
+if [ "$HALVIK_WINEARCH" = win32 ]; then
+  HALVIK_BUILD_DIR=${HALVIK_BUILD_DIR:-$HALVIK_ROOT/build/win32}
+  WINE64=/usr/lib/wine/wine
+else
+  HALVIK_BUILD_DIR=${HALVIK_BUILD_DIR:-$HALVIK_ROOT/build/win64}
+  WINE64=/usr/lib/wine/wine64
+fi
 WINESERVER=/usr/lib/wine/wineserver
 
 export WINEPREFIX="$HALVIK_BUILD_DIR/wineprefix"
-export WINEARCH=win64
+export WINEARCH=$HALVIK_WINEARCH
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d;winealsa.drv,winepulse.drv,wineoss.drv=d"
 export LOCPATH="$HALVIK_BUILD_DIR/locale"
@@ -94,7 +105,24 @@ _wineenv_xvfb() {
   export HALVIK_XVFB_PID
 }
 
+# The 32-bit loader needs the emulator: say so plainly instead of failing later. Its
+# version query alone proves little: some CPUs start simple 32-bit programs natively
+# and fail only later, inside Wine.
+_wineenv_x86() {
+  [ "$HALVIK_WINEARCH" = win32 ] || return 0
+  if ! "$WINE64" --version >/dev/null 2>&1; then
+    echo "wineenv: the 32-bit Wine loader $WINE64 is missing; scripts/install-x86.sh installs it" >&2
+    return 1
+  fi
+  if ! grep -qx enabled /proc/sys/fs/binfmt_misc/halvik-i386 2>/dev/null; then
+    echo "wineenv: no enabled binfmt_misc handler halvik-i386 runs 32-bit programs under qemu-i386;" \
+         "scripts/install-x86.sh registers it" >&2
+    return 1
+  fi
+}
+
 wineenv_start() {
+  _wineenv_x86 || return 1
   _wineenv_locale || return 1
   _wineenv_xvfb || return 1
   _wineenv_prefix || return 1

@@ -66,7 +66,9 @@ struct StoredCameraSettings {
 // Sizes the camera accepts: 80k x 60k for k = 1..8, and 720 x 480.
 constexpr bool IsCameraSize(std::uint32_t width, std::uint32_t height) {
   if (width == 720 && height == 480) return true;
-  return width % 80 == 0 && width / 80 >= 1 && width / 80 <= 8 && height * 80 == width * 60;
+  // In 64 bits: a 32-bit product wraps, and a height near 2^28 would pass for 480.
+  return width % 80 == 0 && width / 80 >= 1 && width / 80 <= 8 &&
+         static_cast<std::uint64_t>(height) * 80 == static_cast<std::uint64_t>(width) * 60;
 }
 
 // The format a new camera pin starts with, from what the registry holds.

@@ -94,30 +94,33 @@ void CFrameSender::SetFormat(const CamVideoInfo& info) {
 }
 
 bool CFrameSender::RefreshReceiverWindow() {
-  const HWND old = receiver_;
+  const HWND old = receiver_.load();
   const DWORD now = GetTickCount();
   if (old && IsWindow(old) && !(now - g_lastSearchTick.load(std::memory_order_relaxed) > kSearchIntervalMs))
     return false;
-  receiver_ = FindReceiverWindow();
-  if (receiver_) g_lastSearchTick.store(now, std::memory_order_relaxed);
-  return receiver_ != old;
+  const HWND found = FindReceiverWindow();
+  receiver_.store(found);
+  if (found) g_lastSearchTick.store(now, std::memory_order_relaxed);
+  return found != old;
 }
 
 int CFrameSender::SetData(const void* data, unsigned int size, const CamVideoInfo& info) {
   const bool changed = RefreshReceiverWindow();
+  const HWND window = receiver_.load();
   if (changed || !SameFrameShape(info, announced_)) {
     announced_ = info;
-    if (!receiver_ || SendToReceiver(receiver_, SENDDATATYPE_SETINFO, &announced_, sizeof announced_) == 0) {
+    if (!window || SendToReceiver(window, SENDDATATYPE_SETINFO, &announced_, sizeof announced_) == 0) {
       announced_ = CamVideoInfo{};
       return 0;
     }
   }
-  if (!receiver_) return 0;
-  return static_cast<int>(SendToReceiver(receiver_, SENDDATATYPE_FRAME, data, size));
+  if (!window) return 0;
+  return static_cast<int>(SendToReceiver(window, SENDDATATYPE_FRAME, data, size));
 }
 
 bool CFrameSender::GetExecuteInfo(CamVideoInfo* out) {
-  const HWND window = (receiver_ && IsWindow(receiver_)) ? receiver_ : FindReceiverWindow();
+  const HWND known = receiver_.load();
+  const HWND window = (known && IsWindow(known)) ? known : FindReceiverWindow();
   if (!window) {
     Trace("ERROR GetExecuteInfo");
     return false;

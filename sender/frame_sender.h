@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include "common/win/owners.h"
 #include "sender/camera_transport.h"
 
@@ -36,7 +38,9 @@ class CFrameSender {
 
   bool isInit_ = false;
   UniqueHandle mutex_;
-  HWND receiver_ = nullptr;  // not ours: the camera's window in another process
+  // Not ours: the camera's window in another process. Written by the thread that sends
+  // frames and read by the one that asks for the format, so each use reads it once.
+  std::atomic<HWND> receiver_{nullptr};
   CamVideoInfo announced_{};
 };
 

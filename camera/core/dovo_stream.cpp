@@ -16,6 +16,24 @@ constexpr ULONG kVideoInfoSize = sizeof(VIDEOINFOHEADER);
 static_assert(kVideoInfoSize == 88, "the format block every client expects");
 constexpr DWORD kNoSignalAfterMs = 3000;
 constexpr long kBufferCount = 2;
+// Pacing when the format carries no frame duration: 30 frames a second.
+constexpr REFERENCE_TIME kFallbackPeriod = 333333;
+
+// 100-ns units to whole milliseconds, rounded up so a sample is never early, and at most
+// one period and a second: a clock that jumps cannot hold the stream for long.
+DWORD WaitMs(REFERENCE_TIME wait, REFERENCE_TIME period) {
+  const REFERENCE_TIME capped = wait < period + 10'000'000 ? wait : period + 10'000'000;
+  return static_cast<DWORD>((capped + 9'999) / 10'000);
+}
+
+// The performance counter in 100-ns units.
+LONGLONG CounterNow() {
+  LARGE_INTEGER frequency{}, counter{};
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&counter);
+  if (frequency.QuadPart <= 0) return static_cast<LONGLONG>(GetTickCount64()) * 10'000;
+  return static_cast<LONGLONG>(static_cast<long double>(counter.QuadPart) * 10'000'000 / frequency.QuadPart);
+}
 
 const VIDEOINFOHEADER* VideoInfo(const AM_MEDIA_TYPE& type) {
   if (!type.pbFormat || type.cbFormat < kVideoInfoSize) return nullptr;
@@ -54,11 +72,7 @@ HRESULT CDovoStream::GetMediaType(int position, dshow::MediaType* type) {
   if (position > 1) return VFW_S_NO_MORE_ITEMS;
   if (position == 0) return type->Set(CurrentMediaType().Get());
 
-  CamVideoInfo info;
-  {
-    CriticalSectionLock lock(receiver_.Lock());
-    info = receiver_.OutputInfo();
-  }
+  const CamVideoInfo info = receiver_.OutputFormat();
   dshow::MediaType built;
   auto* video = reinterpret_cast<VIDEOINFOHEADER*>(built.AllocFormat(kVideoInfoSize));
   if (!video) return E_OUTOFMEMORY;
@@ -123,7 +137,27 @@ HRESULT CDovoStream::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPER
 
 HRESULT CDovoStream::OnThreadCreate() {
   m_rtStreamPos = 0;
+  nextDue_ = 0;
   return S_OK;
+}
+
+bool CDovoStream::WaitUntilDue() {
+  const REFERENCE_TIME duration = CurrentShape().duration;
+  const REFERENCE_TIME period = duration > 0 ? duration : kFallbackPeriod;
+  REFERENCE_TIME start = 0;
+  const ComPtr<IReferenceClock> clock = Filter()->ClockAndStart(&start);
+  REFERENCE_TIME now = 0;
+  if (clock && duration > 0 && SUCCEEDED(clock->GetTime(&now))) {
+    const REFERENCE_TIME due = start + m_rtStreamPos;
+    return due <= now || PaceWait(WaitMs(due - now, period));
+  }
+  const LONGLONG counterNow = CounterNow();
+  // The first sample, or one long overdue (after a pause), is due at once; otherwise the
+  // schedule keeps its own pace so sleeping late never slows the rate down.
+  if (nextDue_ == 0 || counterNow - nextDue_ > period) nextDue_ = counterNow;
+  if (nextDue_ > counterNow && !PaceWait(WaitMs(nextDue_ - counterNow, period))) return false;
+  nextDue_ += period;
+  return true;
 }
 
 HRESULT CDovoStream::FillBuffer(IMediaSample* sample) {
@@ -143,22 +177,8 @@ HRESULT CDovoStream::FillBuffer(IMediaSample* sample) {
   sample->SetActualDataLength(size);
 
   if (!receiver_.Started()) receiver_.Init();
-  if (receiver_.Started()) {
-    int copied = 0;
-    {
-      CriticalSectionLock lock(receiver_.Lock());
-      CamVideoInfo& output = receiver_.OutputInfo();
-      output.width = shape.width;
-      output.height = shape.height;
-      output.bit = shape.bit;
-      CVBufList& buffers = receiver_.Buffers();
-      const CVBufItem* slot = buffers.Slot(buffers.SelectSlot(CVBufList::Mode::kRead, GetTickCount()));
-      if (slot && slot->buffer())
-        copied = CopyVideoBuf(data, length, shape.width, shape.height, shape.bit, slot->buffer(), slot->size(),
-                              slot->format().width, slot->format().height, slot->format().bit);
-    }
-    if (copied == 1) return S_OK;
-  }
+  if (receiver_.Started() && receiver_.FillSample(data, length, shape.width, shape.height, shape.bit) == 1)
+    return S_OK;
   // Nothing usable: the tile once the sender has been silent for a while (or never
   // sent), black while it sends frames the camera cannot show.
   const DWORD last = receiver_.LastReceived();
@@ -178,12 +198,13 @@ STDMETHODIMP CDovoStream::SetFormat(AM_MEDIA_TYPE* type) {
   const std::int64_t pixels = static_cast<std::int64_t>(video->bmiHeader.biWidth) * video->bmiHeader.biHeight * 3;
   if (static_cast<std::int64_t>(video->bmiHeader.biSizeImage) < pixels) return VFW_E_INVALIDMEDIATYPE;
 
-  IFilterGraph* graph = nullptr;
+  // A reference of our own: the graph may leave the filter once the lock is released.
+  ComPtr<IFilterGraph> graph;
   {
     CriticalSectionLock lock(Filter()->StateLock());
     const HRESULT hr = SetMediaType(*type);
     if (FAILED(hr)) return hr;
-    if (IsConnected()) graph = Filter()->Graph();
+    if (IsConnected() && Filter()->Graph()) graph = ComPtr<IFilterGraph>(Filter()->Graph());
   }
   if (graph) graph->Reconnect(static_cast<IPin*>(this));  // its result does not change ours
   return S_OK;
@@ -205,11 +226,7 @@ STDMETHODIMP CDovoStream::GetNumberOfCapabilities(int* count, int* size) {
 
 STDMETHODIMP CDovoStream::GetStreamCaps(int, AM_MEDIA_TYPE** type, BYTE* caps) {
   if (!type || !caps) return E_POINTER;
-  CamVideoInfo info;
-  {
-    CriticalSectionLock lock(receiver_.Lock());
-    info = receiver_.OutputInfo();
-  }
+  const CamVideoInfo info = receiver_.OutputFormat();
   const std::uint32_t imageSize = BitmapImageSize(info.width, info.height);
 
   dshow::MediaType offered;

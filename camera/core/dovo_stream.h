@@ -41,6 +41,9 @@ class CDovoStream final : public dshow::SourcePin, public IAMStreamConfig, publi
   HRESULT CheckMediaType(const AM_MEDIA_TYPE& type) override;
   HRESULT FillBuffer(IMediaSample* sample) override;
   HRESULT OnThreadCreate() override;
+  // As a real camera: a sample is filled when the graph's clock reaches its start time,
+  // or without a clock one frame period after the previous one.
+  bool WaitUntilDue() override;
   CVideoData& Receiver() { return receiver_; }
 
  protected:
@@ -58,6 +61,9 @@ class CDovoStream final : public dshow::SourcePin, public IAMStreamConfig, publi
 
   CDovo* parent_;
   REFERENCE_TIME m_rtStreamPos = 0;
+  // Without a clock: when the next sample is due, in 100-ns units of the performance
+  // counter; 0 before the first sample.
+  LONGLONG nextDue_ = 0;
   CVideoData receiver_;
   CriticalSection shapeLock_;
   Shape shape_;

@@ -86,7 +86,9 @@ void CVideoData::ReceiverLoop() {
           TranslateMessage(&message);
           DispatchMessageA(&message);
         }
-        if (quit || m_ThreadState.load() <= 0) break;
+        // A window gone by any other way ends the thread, and the next sample starts a
+        // new receiver.
+        if (quit || m_ThreadState.load() <= 0 || !IsWindow(window)) break;
         // Wakes at once for a message sent by another process (a frame), else looks at
         // the stop request every 10 ms.
         MsgWaitForMultipleObjectsEx(0, nullptr, kPollMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
@@ -129,6 +131,10 @@ HWND CVideoData::CreateReceiverWindow() {
 }
 
 LRESULT CALLBACK CVideoData::ReceiverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Any process can post these to a top-level window; closing ours would switch the
+  // client's camera off. Only the receiver thread itself destroys the window.
+  if (message == WM_CLOSE) return 0;
+  if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) return 0;
   if (message != WM_COPYDATA) return DefWindowProcA(window, message, wParam, lParam);
   const LRESULT fallback = DefWindowProcA(window, message, wParam, lParam);
   auto* self = reinterpret_cast<CVideoData*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -139,9 +145,13 @@ LRESULT CVideoData::OnCopyData(const COPYDATASTRUCT* copy) {
   if (!copy) return 0;
   switch (copy->dwData) {
     case SENDDATATYPE_FRAME: {
-      if (copy->cbData > kMaxFramePayload) return 1;  // refused: nothing changes
-      CriticalSectionLock lock(lock_);
       const DWORD now = GetTickCount();
+      // A frame refused unstored still shows that a sender is there: black, not the tile.
+      if (copy->cbData > kMaxFramePayload) {
+        m_dwLastRecv = now;
+        return 1;
+      }
+      CriticalSectionLock lock(lock_);
       buffers_.Add(copy->lpData, copy->cbData, m_infoSrc, now);
       m_dwLastRecv = now;
       return 1;
@@ -159,6 +169,23 @@ LRESULT CVideoData::OnCopyData(const COPYDATASTRUCT* copy) {
     case SENDDATATYPE_GETBIT: return m_infoDst.bit;
     default: return 0;
   }
+}
+
+int CVideoData::FillSample(BYTE* data, std::size_t length, std::int32_t width, std::int32_t height,
+                           std::int32_t bit) {
+  CriticalSectionLock lock(lock_);
+  m_infoDst.width = width;
+  m_infoDst.height = height;
+  m_infoDst.bit = bit;
+  const CVBufItem* slot = buffers_.Slot(buffers_.SelectSlot(CVBufList::Mode::kRead, GetTickCount()));
+  if (!slot || !slot->buffer()) return 0;
+  return CopyVideoBuf(data, length, width, height, bit, slot->buffer(), slot->size(), slot->format().width,
+                      slot->format().height, slot->format().bit);
+}
+
+CamVideoInfo CVideoData::OutputFormat() {
+  CriticalSectionLock lock(lock_);
+  return m_infoDst;
 }
 
 CamVideoInfo CVideoData::SourceInfo() {
@@ -190,11 +217,13 @@ int CVideoData::UpdateRegInfo() {
 }
 
 void CVideoData::EndThread(DWORD timeoutMs) {
-  if (m_hThread && m_ThreadState.load() > 0) {
+  if (m_hThread) {
     m_hWnd = nullptr;  // the thread destroys the window as it ends
-    m_ThreadState = -1;
-    // Waiting on the thread itself (not only its state word) guarantees it has left
-    // this module's code before the object, and perhaps the module, goes away.
+    LONG running = 1;
+    m_ThreadState.compare_exchange_strong(running, -1);  // never over the thread's own 0
+    // Waiting on the thread itself, even one whose state word already says it ended,
+    // guarantees it has left this module's code before the object, and perhaps the
+    // module, goes away.
     if (WaitForSingleObject(m_hThread.Get(), timeoutMs) == WAIT_TIMEOUT) {
       TerminateThread(m_hThread.Get(), 0);
       WaitForSingleObject(m_hThread.Get(), 1000);

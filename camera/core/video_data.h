@@ -42,10 +42,12 @@ class CVideoData {
   // Stops the receiver thread, forcibly after `timeoutMs`.
   void EndThread(DWORD timeoutMs);
 
-  // Guards the slots, the source format, the output size and the time of receipt.
-  CriticalSection& Lock() { return lock_; }
-  CVBufList& Buffers() { return buffers_; }
-  // Output format: width, height and bit follow the delivered samples (under the lock).
+  // Fills a sample of the pin's current shape with the frame the slot rule picks, under
+  // the receiver's lock; the output format follows the shape. 1 when a frame was copied.
+  int FillSample(BYTE* data, std::size_t length, std::int32_t width, std::int32_t height, std::int32_t bit);
+  // The output format the pin offers and the senders' queries are answered from.
+  CamVideoInfo OutputFormat();
+  // The same, unguarded, for tests that set it directly.
   CamVideoInfo& OutputInfo() { return m_infoDst; }
   CamVideoInfo SourceInfo();
   // Tick of the last frame message; 0 when none came yet.
@@ -70,6 +72,7 @@ class CVideoData {
   CamVideoInfo m_infoDst = kDefaultCameraFormat;
   CamVideoInfo m_infoSrc = kDefaultCameraFormat;
   std::atomic<DWORD> m_dwLastRecv{0};
+  // Guards the slots, the source format and the output format.
   CVBufList buffers_;
   CriticalSection lock_;
   LogoTile logo_;

@@ -1,7 +1,7 @@
 // Another process that talks nonsense to the camera's receiver window: announcements of
 // the wrong length, frames of any length, unknown codes. The client application must
-// survive all of it.
-//   camera_hostile refused|frames
+// survive all of it; and one that tries to close every receiver window.
+//   camera_hostile refused|frames|close
 #include <windows.h>
 
 #include <cstdio>
@@ -31,6 +31,15 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   HWND window = FindWindowExA(nullptr, nullptr, halvik::kReceiverWindowClass, nullptr);
   if (!window) return 3;
+  if (mode == "close") {
+    for (HWND each = window; each; each = FindWindowExA(nullptr, each, halvik::kReceiverWindowClass, nullptr)) {
+      PostMessageA(each, WM_CLOSE, 0, 0);
+      PostMessageA(each, WM_SYSCOMMAND, SC_CLOSE, 0);
+      DWORD_PTR ignored = 0;
+      SendMessageTimeoutA(each, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+    }
+    return 0;
+  }
 
   struct Message {
     ULONG_PTR code;

@@ -197,5 +197,21 @@ TEST_F(CameraChainTest, NothingAnotherProcessSendsHarmsTheClient) {
   EXPECT_EQ(sender.Finish(2), 0);
 }
 
+// Another process tries to close the client's receiver window: the camera goes on
+// showing what the sender sends.
+TEST_F(CameraChainTest, AnotherProcessCannotSwitchTheCameraOff) {
+  Start();
+  SenderProcess sender;
+  ASSERT_TRUE(sender.Start("640x480x24", "1,2,3/4,5,6"));
+  ASSERT_TRUE(sender.WaitSent(1));
+  ASSERT_TRUE(Shows(test::NumberedFrame(640, 480, 1)));
+  EXPECT_EQ(test::RunCommand(Quoted(test::SiblingPath("camera_hostile.exe")) + " close", 60000), 0);
+  sender.Go(1);
+  ASSERT_TRUE(sender.WaitSent(2));
+  graph_.Clear();
+  EXPECT_TRUE(Shows(test::NumberedFrame(640, 480, 4))) << "the camera no longer receives";
+  EXPECT_EQ(sender.Finish(2), 0);
+}
+
 }  // namespace
 }  // namespace halvik

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -92,6 +93,28 @@ TEST_F(FfmpegClientTest, CapturesExactlyTheSentPixels) {
   EXPECT_GT(matching, 0) << "no captured frame equals the sent one";
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), captured.end() - static_cast<long>(frameBytes)))
       << "the last captured frame is not the sent one";
+}
+
+// ffmpeg reads a camera as fast as the camera delivers: a real camera delivers at its
+// frame rate, and so must this one. ffmpeg's own figure is frames over wall-clock time.
+TEST_F(FfmpegClientTest, ReceivesFramesAtTheCameraRate) {
+  const std::string progress = TempPath("ffmpeg-progress") + ".txt";
+  const std::string log = progress + ".log";
+  const int code = test::RunCommand("\"" + kFfmpeg +
+                                        "\" -hide_banner -loglevel error -f dshow -i \"video=Halvik VirtualCam\" "
+                                        "-frames:v 90 -f null - -progress \"" + progress + "\"",
+                                    120000, log);
+  const std::string output = ReadText(log);
+  const std::string report = ReadText(progress);
+  DeleteFileA(log.c_str());
+  DeleteFileA(progress.c_str());
+  ASSERT_EQ(code, 0) << output;
+  // The last report: "frame=90", then "fps=<frames a second since the start>".
+  const size_t at = report.rfind("\nfps=");
+  ASSERT_NE(at, std::string::npos) << report;
+  const double fps = std::atof(report.c_str() + at + 5);
+  EXPECT_GT(fps, 15.0) << report;
+  EXPECT_LT(fps, 36.0) << "the camera floods its client";
 }
 
 }  // namespace

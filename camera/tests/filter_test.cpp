@@ -417,5 +417,114 @@ TEST_F(CameraGraphTest, SetFormatWhileConnectedReconnectsAtTheNewSize) {
   EXPECT_EQ(Send(window_, SENDDATATYPE_GETWIDTH, &one, 1), 320);
 }
 
+TEST_F(CameraGraphTest, RefusedFramesStillCountAsReceived) {
+  ASSERT_TRUE(Shows(Tile(640, 480)));
+  const Bytes huge(kMaxFramePayload + 1, 0x33);
+  EXPECT_EQ(Send(window_, SENDDATATYPE_FRAME, huge.data(), static_cast<DWORD>(huge.size())), 1);
+  EXPECT_TRUE(Shows(Bytes(640 * 480 * 3, 0))) << "a sender is there: black, not the no-signal tile";
+}
+
+// Samples a second the client receives over two seconds once the stream flows.
+double SampleRate(CaptureGraph& graph) {
+  graph.WaitFor([](const CapturedSample&) { return true; }, 5000);
+  const long first = graph.Count();
+  const DWORD start = GetTickCount();
+  Sleep(2000);
+  const long last = graph.Count();
+  return (last - first) * 1000.0 / (GetTickCount() - start);
+}
+
+// Stops the capture graph, runs it again without a clock (as some clients do).
+void RunWithoutClock(CaptureGraph& graph) {
+  graph.Stop();
+  ComPtr<IMediaFilter> filter;
+  ASSERT_EQ(graph.Graph()->QueryInterface(IID_IMediaFilter, filter.PutVoid()), S_OK);
+  ASSERT_EQ(filter->SetSyncSource(nullptr), S_OK);
+  graph.Clear();
+  ASSERT_EQ(graph.Run(), S_OK);
+}
+
+TEST_F(CameraGraphTest, DeliversAtItsFrameRateWithAndWithoutAClock) {
+  const double withClock = SampleRate(graph_);
+  EXPECT_GT(withClock, 20.0);
+  EXPECT_LT(withClock, 40.0) << "30 frames a second, not as fast as samples can be copied";
+  RunWithoutClock(graph_);
+  const double withoutClock = SampleRate(graph_);
+  EXPECT_GT(withoutClock, 20.0);
+  EXPECT_LT(withoutClock, 40.0);
+  // The time stamps are the stream's own, one frame duration apart.
+  CapturedSample a, b;
+  ASSERT_TRUE(graph_.WaitFor([](const CapturedSample&) { return true; }, 5000, &a));
+  ASSERT_TRUE(graph_.WaitFor([](const CapturedSample&) { return true; }, 5000, &b));
+  EXPECT_EQ(b.start - a.start, 330000);
+}
+
+// A pin waiting for a sample due in five seconds: pausing or stopping the graph does not
+// wait for it.
+TEST_F(CameraFilterTest, PausingOrStoppingDoesNotWaitForTheNextSample) {
+  ComPtr<IAMStreamConfig> config;
+  ASSERT_EQ(filter_->QueryInterface(IID_IAMStreamConfig, config.PutVoid()), S_OK);
+  dshow::MediaType type = VideoType(640, 480);
+  reinterpret_cast<VIDEOINFOHEADER*>(type->pbFormat)->AvgTimePerFrame = 50'000'000;
+  ASSERT_EQ(config->SetFormat(&type.Get()), S_OK);
+  for (const bool clock : {true, false}) {
+    SCOPED_TRACE(clock ? "with a clock" : "without a clock");
+    CaptureGraph graph;
+    ASSERT_EQ(graph.Build(filter_.Get()), S_OK);
+    if (clock) ASSERT_EQ(graph.Run(), S_OK);
+    else RunWithoutClock(graph);
+    ASSERT_TRUE(graph.WaitFor([](const CapturedSample&) { return true; }, 5000));
+    ComPtr<IMediaControl> control;
+    ASSERT_EQ(graph.Graph()->QueryInterface(IID_IMediaControl, control.PutVoid()), S_OK);
+    DWORD start = GetTickCount();
+    control->Pause();
+    EXPECT_LT(GetTickCount() - start, 2500u) << "pause waited for the next sample";
+    start = GetTickCount();
+    ASSERT_EQ(graph.Stop(), S_OK);
+    EXPECT_LT(GetTickCount() - start, 2500u) << "stop waited for the next sample";
+    graph.Graph()->RemoveFilter(filter_.Get());
+  }
+}
+
+// A clock that notes, as its last reference goes, whether the module already says it
+// may be unloaded. A filter releases its clock while it is destroyed, in this module's
+// code, so the answer must still be no.
+class ProbeClock final : public IReferenceClock {
+ public:
+  explicit ProbeClock(HRESULT* unloadAtRelease) : unloadAtRelease_(unloadAtRelease) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
+    if (iid != IID_IUnknown && iid != IID_IReferenceClock) return *result = nullptr, E_NOINTERFACE;
+    *result = this;
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+  STDMETHODIMP_(ULONG) Release() override {
+    if (--refs_ == 0) *unloadAtRelease_ = dshow::CanUnloadNow();
+    return refs_;
+  }
+  STDMETHODIMP GetTime(REFERENCE_TIME* time) override { return *time = 0, S_OK; }
+  STDMETHODIMP AdviseTime(REFERENCE_TIME, REFERENCE_TIME, HEVENT, DWORD_PTR*) override { return E_NOTIMPL; }
+  STDMETHODIMP AdvisePeriodic(REFERENCE_TIME, REFERENCE_TIME, HSEMAPHORE, DWORD_PTR*) override { return E_NOTIMPL; }
+  STDMETHODIMP Unadvise(DWORD_PTR) override { return E_NOTIMPL; }
+
+ private:
+  ULONG refs_ = 1;
+  HRESULT* unloadAtRelease_;
+};
+
+TEST(SourceFilterLifetime, TheModuleCountsAFilterUntilItIsGone) {
+  ComInit com;
+  HRESULT unloadAtRelease = E_UNEXPECTED;
+  ProbeClock clock(&unloadAtRelease);
+  auto* filter = new dshow::SourceFilter(GUID_NULL);
+  ASSERT_EQ(filter->SetSyncSource(&clock), S_OK);
+  clock.Release();  // the filter holds the last reference
+  EXPECT_EQ(dshow::CanUnloadNow(), S_FALSE);
+  filter->Release();
+  EXPECT_EQ(unloadAtRelease, S_FALSE) << "the module said it could go while the filter was destroyed";
+  EXPECT_EQ(dshow::CanUnloadNow(), S_OK);
+}
+
 }  // namespace
 }  // namespace halvik::camera

@@ -73,7 +73,10 @@ STDMETHODIMP SourceFilter::Run(REFERENCE_TIME start) {
     const HRESULT hr = Pause();
     if (FAILED(hr)) return hr;
   }
-  start_ = start;
+  {
+    CriticalSectionLock clockLock(clockLock_);
+    start_ = start;
+  }
   state_ = State_Running;
   for (auto& pin : pins_) pin->SetRunning(true);
   return S_OK;
@@ -87,16 +90,23 @@ STDMETHODIMP SourceFilter::GetState(DWORD, FILTER_STATE* state) {
 
 STDMETHODIMP SourceFilter::SetSyncSource(IReferenceClock* clock) {
   CriticalSectionLock lock(stateLock_);
+  CriticalSectionLock clockLock(clockLock_);
   clock_ = ComPtr<IReferenceClock>(clock);
   return S_OK;
 }
 
 STDMETHODIMP SourceFilter::GetSyncSource(IReferenceClock** clock) {
   if (!clock) return E_POINTER;
-  CriticalSectionLock lock(stateLock_);
+  CriticalSectionLock lock(clockLock_);
   ComPtr<IReferenceClock> copy = clock_;
   *clock = copy.Detach();
   return S_OK;
+}
+
+ComPtr<IReferenceClock> SourceFilter::ClockAndStart(REFERENCE_TIME* start) {
+  CriticalSectionLock lock(clockLock_);
+  if (start) *start = start_;
+  return clock_;
 }
 
 STDMETHODIMP SourceFilter::EnumPins(IEnumPins** result) {

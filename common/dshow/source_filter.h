@@ -53,6 +53,9 @@ class SourceFilter : public IBaseFilter {
   CriticalSection& StateLock() { return stateLock_; }
   // The graph the filter belongs to (no reference held, as the graph owns the filter).
   IFilterGraph* Graph() const { return graph_; }
+  // The graph's clock (null without one) and the start time Run was given, for a live
+  // pin that paces its samples. Safe on a streaming thread: the state lock is not taken.
+  ComPtr<IReferenceClock> ClockAndStart(REFERENCE_TIME* start);
   FILTER_STATE State() const { return state_; }
 
   // A live source (a camera) makes its pictures as time passes: it delivers only while
@@ -67,16 +70,21 @@ class SourceFilter : public IBaseFilter {
   void AddPin(std::unique_ptr<SourcePin> pin);
 
  private:
+  // First, so it is destroyed last: the module must not count as unused while the rest
+  // of this object is still being destroyed.
+  ModuleObjectCount alive_;
   CLSID clsid_;
   std::atomic<ULONG> refs_{1};
   CriticalSection stateLock_;
   std::vector<std::unique_ptr<SourcePin>> pins_;
   FILTER_STATE state_ = State_Stopped;
+  // Guards the clock and the start time apart from the state lock, which Stop holds while
+  // it waits for the streaming threads.
+  CriticalSection clockLock_;
   REFERENCE_TIME start_ = 0;
   ComPtr<IReferenceClock> clock_;
   IFilterGraph* graph_ = nullptr;
   std::wstring name_;
-  ModuleObjectCount alive_;
 };
 
 }  // namespace halvik::dshow

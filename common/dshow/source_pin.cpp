@@ -26,7 +26,11 @@ bool FullySpecified(const AM_MEDIA_TYPE* type) {
 
 }  // namespace
 
-SourcePin::SourcePin(SourceFilter* filter, const wchar_t* name) : filter_(filter), name_(name ? name : L"") {}
+SourcePin::SourcePin(SourceFilter* filter, const wchar_t* name)
+    : filter_(filter),
+      name_(name ? name : L""),
+      runningEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+      wakeEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
 
 SourcePin::~SourcePin() {
   // The filter is stopped before its last reference goes; this only covers a filter
@@ -228,6 +232,8 @@ HRESULT SourcePin::SetMediaType(const AM_MEDIA_TYPE& type) { return type_.Set(ty
 
 HRESULT SourcePin::Active() {
   if (!IsConnected() || !allocator_ || thread_) return S_OK;
+  // Without its events the thread could neither hold back nor be woken.
+  if (!runningEvent_ || !wakeEvent_) return E_OUTOFMEMORY;
   HRESULT hr = allocator_->Commit();
   if (FAILED(hr)) return hr;
   stopRequested_ = false;
@@ -241,15 +247,24 @@ HRESULT SourcePin::Active() {
 }
 
 void SourcePin::SetRunning(bool running) {
-  if (running)
+  if (running) {
+    ResetEvent(wakeEvent_.Get());
     SetEvent(runningEvent_.Get());
-  else
+  } else {
     ResetEvent(runningEvent_.Get());
+    SetEvent(wakeEvent_.Get());
+  }
+}
+
+bool SourcePin::PaceWait(DWORD ms) {
+  if (stopRequested_) return false;
+  return WaitForSingleObject(wakeEvent_.Get(), ms) == WAIT_TIMEOUT && !stopRequested_;
 }
 
 HRESULT SourcePin::Inactive() {
   stopRequested_ = true;
   SetEvent(runningEvent_.Get());  // wakes a live source waiting to run
+  SetEvent(wakeEvent_.Get());     // and one waiting for its next sample
   // A decommitted allocator wakes a thread that waits for a free sample.
   if (allocator_) allocator_->Decommit();
   if (thread_) {
@@ -272,6 +287,7 @@ void SourcePin::StreamingLoop() {
     // some filters between hold their own lock meanwhile, so the graph could never run.
     if (filter_->IsLive()) WaitForSingleObject(runningEvent_.Get(), INFINITE);
     if (stopRequested_) break;
+    if (!WaitUntilDue()) continue;
     ComPtr<IMediaSample> sample;
     if (FAILED(allocator_->GetBuffer(sample.Put(), nullptr, nullptr, 0)) || !sample) break;
     const HRESULT filled = FillBuffer(sample.Get());

@@ -78,6 +78,11 @@ class SourcePin : public IPin, public IQualityControl {
   virtual HRESULT OnThreadCreate() { return S_OK; }
   virtual HRESULT OnThreadDestroy() { return S_OK; }
   virtual HRESULT OnThreadStartPlay() { return S_OK; }
+  // Run on the streaming thread before each sample is taken and filled: a live pin waits
+  // here until the sample is due. False when the wait was cut short by a pause or stop.
+  virtual bool WaitUntilDue() { return true; }
+  // Waits `ms`, or less when the filter pauses or stops; true when the whole time passed.
+  bool PaceWait(DWORD ms);
 
   SourceFilter* Filter() const { return filter_; }
   // The current media type (the connection type once connected).
@@ -98,7 +103,10 @@ class SourcePin : public IPin, public IQualityControl {
   ComPtr<IMemAllocator> allocator_;
   UniqueHandle thread_;
   std::atomic<bool> stopRequested_{false};
-  UniqueHandle runningEvent_{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+  // Set while the filter runs; a live streaming thread waits for it.
+  UniqueHandle runningEvent_;
+  // Set when the filter pauses or stops, to cut a pacing wait short.
+  UniqueHandle wakeEvent_;
 };
 
 }  // namespace halvik::dshow

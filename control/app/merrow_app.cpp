@@ -13,6 +13,9 @@
 #include "control/profile/profile_files.h"
 #include "control/ui/wizard_capturer_dlg.h"
 #include "control/app/foreground.h"
+#include "control/ui/prof_edit_dlg.h"
+#include "control/ui/prof_open_dlg.h"
+#include "control/ui/prof_select_dlg.h"
 
 namespace halvik::control {
 namespace {
@@ -125,6 +128,16 @@ void CMerrowApp::PreviewResized(const RECT& client) {
 }
 
 void CMerrowApp::ShowHelp() { OpenHelpContents(); }
+
+void CMerrowApp::OpenProfile(int open) {
+  CQuenbyCapData record;
+  if (!open) main_.Current().CopyTo(record);
+  if (ui::ShowProfOpenDialog(Toolbar(), open != 0, record) == IDOK && open) main_.ApplyCapData(record);
+}
+
+void CMerrowApp::SelectProfile() { ui::ShowProfSelectDialog(Toolbar(), main_); }
+
+void CMerrowApp::EditProfile() { ui::ShowProfEditDialog(Toolbar()); }
 
 void CMerrowApp::RequestQuit() {
   QS_CPipeCli client;

@@ -53,7 +53,10 @@ class CMerrowApp : public ToolbarHost {
   void ShowSettings() override {}
   void ShowHelp() override;
   void ShowVersion() override {}
-  void OpenProfile(int) override {}
+  // The profile dialogs (open 1: open a profile, 0: save the setting in force as one).
+  void OpenProfile(int open) override;
+  void SelectProfile();
+  void EditProfile();
   void RequestQuit() override;
 
  private:

@@ -10,6 +10,9 @@ expected="2 Merrow_Initialize
 8 Merrow_Wizrad
 9 Merrow_ShowToolBar
 10 Merrow_IsShowToolBar
+11 Merrow_SelectProfile
+12 Merrow_EditProfile
+13 Merrow_OpenProfile
 14 Merrow_CaptureExecute
 15 Merrow_GetCaptureState
 16 Merrow_GetState

@@ -22,6 +22,9 @@ struct MerrowDll {
   IntArg Wizrad = nullptr;            // @8
   IntArg ShowToolBar = nullptr;       // @9
   NoArg IsShowToolBar = nullptr;      // @10
+  NoArg SelectProfile = nullptr;      // @11
+  NoArg EditProfile = nullptr;        // @12
+  IntArg OpenProfile = nullptr;       // @13
   IntArg CaptureExecute = nullptr;    // @14
   NoArg GetCaptureState = nullptr;    // @15
   NoArg GetState = nullptr;           // @16
@@ -42,6 +45,9 @@ struct MerrowDll {
     Wizrad = reinterpret_cast<IntArg>(at(8));
     ShowToolBar = reinterpret_cast<IntArg>(at(9));
     IsShowToolBar = reinterpret_cast<NoArg>(at(10));
+    SelectProfile = reinterpret_cast<NoArg>(at(11));
+    EditProfile = reinterpret_cast<NoArg>(at(12));
+    OpenProfile = reinterpret_cast<IntArg>(at(13));
     CaptureExecute = reinterpret_cast<IntArg>(at(14));
     GetCaptureState = reinterpret_cast<NoArg>(at(15));
     GetState = reinterpret_cast<NoArg>(at(16));
@@ -49,6 +55,7 @@ struct MerrowDll {
     FilterDllMsg = reinterpret_cast<MsgArg>(at(18));
     GetMenuState = reinterpret_cast<NoArg>(at(19));
     return Initialize && Finalize && SetForegroundWindow && ShowHelp && ShowToolBar && IsShowToolBar &&
+           SelectProfile && EditProfile && OpenProfile &&
            CaptureExecute && GetCaptureState && GetState && FilterDllMsg && GetMenuState && Wizrad && SelectCapMethod;
   }
 };

@@ -173,6 +173,30 @@ TEST_F(ToolbarTest, PlayPauseAndStopFollowTheStateRules) {
   EXPECT_FALSE(IsWindowVisible(Item(kPreview))) << "a stop hides the preview";
 }
 
+TEST_F(ToolbarTest, ContextMenuItemsFollowTheStateRules) {
+  Start();
+  HMENU menu = LoadMenuA(dll_.module, MAKEINTRESOURCEA(2016));
+  ASSERT_TRUE(menu);
+  HMENU tool = GetSubMenu(menu, 0);
+  HMENU capture = GetSubMenu(tool, 1), view = GetSubMenu(tool, 4);
+  ASSERT_TRUE(capture && view);
+  EXPECT_EQ(GetMenuItemID(tool, 0), 3026u);
+  EXPECT_EQ(GetMenuItemID(tool, 8), 3021u) << "quit last, after the separator, help and version";
+  const auto state = [](HMENU m, UINT id) { return GetMenuState(m, id, MF_BYCOMMAND); };
+  // Stopped: stop checked and greyed, play/pause enabled; the preview is shown.
+  SendMessageA(toolbar_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(capture), 1);
+  EXPECT_EQ(state(capture, kStop) & (MF_GRAYED | MF_CHECKED), static_cast<UINT>(MF_GRAYED | MF_CHECKED));
+  EXPECT_EQ(state(capture, kPlayPause) & (MF_GRAYED | MF_CHECKED), 0u);
+  SendMessageA(toolbar_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(view), 4);
+  EXPECT_TRUE(state(view, kPreviewToggle) & MF_CHECKED);
+
+  ASSERT_EQ(dll_.CaptureExecute(1), 1);
+  SendMessageA(toolbar_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(capture), 1);
+  EXPECT_EQ(state(capture, kStop) & (MF_GRAYED | MF_CHECKED), 0u) << "playing: stop usable";
+  EXPECT_EQ(state(capture, kPlayPause) & (MF_GRAYED | MF_CHECKED), static_cast<UINT>(MF_CHECKED));
+  DestroyMenu(menu);
+}
+
 TEST_F(ToolbarTest, MovieShowsTheSeekBarAndASeekMovesTheTime) {
   WriteMovieSetting(test::TestMediaPath("wide_silent.avi"));
   Start();

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/bench/bare_grab.h"
 #include "engine/tests/win_fixtures.h"
 #include "engine/win/cap_wnd.h"
 #include "engine/win/gdi_owners.h"
@@ -22,17 +23,8 @@ namespace {
 
 using namespace halvik;
 using namespace halvik::engine;
-
-double NowMs() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using bench::BareGrab;
+using bench::NowMs;
 
 struct Figures {
   double msPerFrame = 0;
@@ -65,37 +57,6 @@ Figures EnginePath(int w, int h, int frames, HWND preview, void* sender) {
     f.convertMs += (t2 - t1) / frames;
     f.drawMs += (t3 - t2) / frames;
     f.sendMs += (NowMs() - t3) / frames;
-  }
-  f.msPerFrame = (NowMs() - start) / frames;
-  return f;
-}
-
-// The least GDI work that yields the desktop's pixels at w x h.
-Figures BareGrab(int w, int h, int frames) {
-  Figures f;
-  HWND desktop = GetDesktopWindow();
-  RECT bounds;
-  GetWindowRect(desktop, &bounds);
-  WindowDc screen(desktop, true);
-  MemoryDc memory(CreateCompatibleDC(screen.Get()));
-  GdiBitmap bitmap(CreateCompatibleBitmap(screen.Get(), w, h));
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  std::vector<unsigned char> pixels(static_cast<size_t>(FrameStride(w)) * h);
-  const double start = NowMs();
-  for (int i = 0; i < frames; ++i) {
-    {
-      SelectedObject selected(memory.Get(), bitmap.Get());
-      SetStretchBltMode(memory.Get(), COLORONCOLOR);
-      if (!StretchBlt(memory.Get(), 0, 0, w, h, screen.Get(), 0, 0, bounds.right - bounds.left,
-                      bounds.bottom - bounds.top, SRCCOPY))
-        ++f.failed;
-    }
-    if (!GetDIBits(memory.Get(), bitmap.Get(), 0, h, pixels.data(), &info, DIB_RGB_COLORS)) ++f.failed;
   }
   f.msPerFrame = (NowMs() - start) / frames;
   return f;
@@ -140,7 +101,7 @@ int main(int argc, char** argv) {
     const int rounds = std::max(1, frames / 10);
     for (int r = 0; r < rounds; ++r) {
       const Figures e = EnginePath(w, h, 10, preview.Get(), sender);
-      const Figures b = BareGrab(w, h, 10);
+      const bench::BareGrabFigures b = BareGrab(w, h, 10);
       engine.msPerFrame += e.msPerFrame / rounds;
       engine.grabMs += e.grabMs / rounds;
       engine.convertMs += e.convertMs / rounds;

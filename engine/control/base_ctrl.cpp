@@ -5,6 +5,7 @@
 #include "common/trace.h"
 #include "engine/core/packed_frame.h"
 #include "engine/win/environment.h"
+#include "engine/win/sender_handle.h"
 #include "sender/sorrel.h"
 
 namespace halvik::engine {
@@ -99,10 +100,7 @@ int CBaseCtrl::GetExecuteCapDst(CapExecInfo* info) {
   if (!info) return 0;
   void* sender = worker_.SenderHandle();
   void* temporary = nullptr;
-  if (!sender) {
-    int initRecord[8] = {};
-    sender = temporary = Sorrel_Initialize(initRecord);
-  }
+  if (!sender) sender = temporary = OpenSender();
   if (!sender) return 0;  // the movie graph may hold the system's only sender
   CamVideoInfo camera{};
   const int result = Sorrel_GetExecuteInfo(sender, &camera);
@@ -151,18 +149,26 @@ int CBaseCtrl::SetCapSrc(const CapSrc* c) {
     applied_ = CapSrc{};
     return 0;
   }
+  // The caller may hand back the path pointer GetCapSrc gave out, which is our own and
+  // is freed when the old source goes: read from a copy.
+  CapSrc source = *c;
+  std::string path;
+  if (source.nKind == kCapKindMovie && source.movie.pszFilePath) {
+    path = source.movie.pszFilePath;
+    source.movie.pszFilePath = path.c_str();
+  }
   const int state = GetState();
-  const bool same = SameSource(*c, state);
+  const bool same = SameSource(source, state);
   if (same && worker_.State() != kWorkerNone) worker_.SetState(kWorkerPaused);
   if (!same) {
     worker_.Stop();
     DropSource();
   }
   int result = 0;
-  switch (c->nKind) {
+  switch (source.nKind) {
     case kCapKindWindow:
-    case kCapKindDesktop: result = ApplyScreenSource(*c, same, state); break;
-    case kCapKindMovie: result = same ? 1 : ApplyMovieSource(*c); break;
+    case kCapKindDesktop: result = ApplyScreenSource(source, same, state); break;
+    case kCapKindMovie: result = same ? 1 : ApplyMovieSource(source); break;
     default: break;
   }
   if (result) applied_ = *c;

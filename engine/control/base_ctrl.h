@@ -9,7 +9,7 @@
 
 #include "engine/movie/ds_graph.h"
 #include "engine/movie/media_probe.h"
-#include "engine/movie/movie_project.h"
+#include "engine/movie/core/movie_project.h"
 #include "engine/quenby.h"
 #include "engine/win/stoptime_screen.h"
 #include "engine/win/stream_thread.h"

@@ -66,9 +66,13 @@ std::optional<int> ClassifyNt(const OsVersionRecord& v, bool wow64) {
 }
 
 void Line(const TraceLineSink& trace, const char* format, auto... args) {
-  char text[512];
-  std::snprintf(text, sizeof text, format, args...);
-  trace(text);
+  if constexpr (sizeof...(args) == 0) {
+    trace(format);  // a fixed line; nothing to format
+  } else {
+    char text[512];
+    std::snprintf(text, sizeof text, format, args...);
+    trace(text);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "common/trace.h"
 #include "common/dshow/qedit_ids.h"
+#include "engine/movie/graph_seek.h"
+#include "engine/win/sender_handle.h"
 #include "engine/win/stoptime_screen.h"
 #include "sender/sorrel.h"
 
@@ -81,10 +83,7 @@ int CDsGraph::Build(const CompTimeline* timeline, HWND preview) {
   RECT client{};
   if (preview) GetClientRect(preview, &client);
 
-  if (!sender_) {
-    int initRecord[8] = {};
-    sender_ = Sorrel_Initialize(initRecord);  // none: the movie plays in the preview only
-  }
+  if (!sender_) sender_ = OpenSender();  // none: the movie plays in the preview only
   callback_.Install(&CDsGraph::SendFrame, this);
   StartStillThread();
   Sleep(1000);
@@ -122,19 +121,22 @@ int CDsGraph::Build(const CompTimeline* timeline, HWND preview) {
 bool CDsGraph::BuildGroups(const CompTimeline& timeline) {
   const int groups = static_cast<int>(timeline.groups.size());
   if (groups <= 0) return false;
+  bool video = false;
   for (int i = 0; i < groups; ++i) {
     ComPtr<IPin> pin;
     if (renderEngine_.GetGroupOutputPin(i, pin.Put()) != S_OK || !pin) continue;
     const GUID major = MajorTypeOf(pin.Get());
     if (major == MEDIATYPE_Video) {
       if (!BuildGrabberChain(pin.Get())) return false;
+      video = true;
     } else if (major == MEDIATYPE_Audio) {
       // Without a sound device the sound cannot be rendered; the movie still plays.
       const HRESULT hr = graph_->Render(pin.Get());
       if (FAILED(hr)) Trace("Movie sound not rendered (0x%08lX); playing video only", static_cast<unsigned long>(hr));
     }
   }
-  return true;
+  // Sound alone would make a graph that never sends a frame to the camera.
+  return video;
 }
 
 bool CDsGraph::BuildGrabberChain(IPin* groupOutput) {
@@ -205,19 +207,7 @@ int CDsGraph::Seek(LONGLONG position) {
   LONGLONG stop = 0;
   if (SUCCEEDED(seeking_->GetStopPosition(&stop)) && stop > kEndGuard && position > stop - kEndGuard)
     position = stop - kEndGuard;
-  const bool stopped = control_ && SUCCEEDED(control_->Stop());
-  int result = 0;
-  if (SUCCEEDED(seeking_->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr,
-                                       AM_SEEKING_NoPositioning))) {
-    result = 1;
-    long code = 0;
-    if (events_) events_->WaitForCompletion(INFINITE, &code);  // returns at once on a stopped graph
-  }
-  if (stopped) {
-    if (state_ == kGraphRunning) control_->Run();
-    else if (state_ == kGraphPaused) control_->Pause();
-  }
-  return result;
+  return SeekGraph(control_.Get(), seeking_.Get(), events_.Get(), position, state_.load());
 }
 
 LONGLONG CDsGraph::Position() {

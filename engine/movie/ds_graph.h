@@ -12,7 +12,7 @@
 
 #include "common/dshow/media_type.h"
 #include "common/win/owners.h"
-#include "engine/movie/composition.h"
+#include "engine/movie/core/composition.h"
 #include "engine/movie/render_engine.h"
 
 namespace halvik::engine {

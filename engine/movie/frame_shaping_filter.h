@@ -14,9 +14,9 @@
 
 #include "common/dshow/media_type.h"
 #include "common/win/owners.h"
-#include "engine/movie/composition.h"
-#include "engine/movie/frame_rate_shaper.h"
-#include "engine/movie/letterbox.h"
+#include "engine/movie/core/composition.h"
+#include "engine/movie/core/frame_rate_shaper.h"
+#include "engine/movie/core/letterbox.h"
 
 namespace halvik::engine {
 

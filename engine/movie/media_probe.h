@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/movie/media_probe_rules.h"
+#include "engine/movie/core/media_probe_rules.h"
 
 namespace halvik::engine {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/win/owners.h"
-#include "engine/movie/composition.h"
+#include "engine/movie/core/composition.h"
 
 namespace halvik::engine {
 

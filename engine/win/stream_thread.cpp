@@ -4,6 +4,7 @@
 
 #include "common/trace.h"
 #include "engine/core/packed_frame.h"
+#include "engine/win/sender_handle.h"
 #include "sender/sorrel.h"
 
 namespace halvik::engine {
@@ -14,13 +15,13 @@ constexpr DWORD kStartSettleMs = 1000;
 constexpr DWORD kStopWaitMs = 3000;
 constexpr DWORD kStillIntervalMs = 100;
 
-CamVideoInfo FormatOf(const CapDst& d) { return CamVideoInfo{d.nWidth, d.nHeight, 24, d.nFps}; }
-
-// Sorrel_Initialize takes an initialisation record it does not read beyond its size.
-void* OpenSender() {
-  int param[8] = {};
-  return Sorrel_Initialize(param);
+LONGLONG Counter() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart;
 }
+
+CamVideoInfo FormatOf(const CapDst& d) { return CamVideoInfo{d.nWidth, d.nHeight, 24, d.nFps}; }
 
 }  // namespace
 
@@ -61,6 +62,9 @@ int CStreamThread::Stop() {
     }
     thread_.Reset();
   }
+  // A destination handed over while the thread was ending was never taken: the next
+  // thread must start from it, not from the one it replaced.
+  TakePending();
   return 1;
 }
 
@@ -89,8 +93,10 @@ int CStreamThread::TakeDestination(const CapDst& d) {
     return 1;
   }
   {
+    // Taken at once: an older pending copy must never overwrite it later.
     CriticalSectionLock lock(destinationLock_);
     active_ = d;
+    pendingFlag_.store(0);
   }
   void* sender = OpenSender();
   if (!sender) return 0;
@@ -131,6 +137,8 @@ void CStreamThread::Body() {
 }
 
 void CStreamThread::RunLoop() {
+  // The newest destination sets the format and the pace of this thread.
+  TakePending();
   const CapDst first = ActiveDestination();
   const CamVideoInfo format = FormatOf(first);
   Sorrel_SetFormat(sender_.load(), &format);
@@ -174,15 +182,24 @@ void CStreamThread::SendStill(const CapDst& active) {
 }
 
 void CStreamThread::SendFrame(const CapDst& active) {
-  PackedFrame frame = To24Bits(grabber_.Grab(active.nWidth, active.nHeight));
+  FrameTimings timings;
+  timings.grabStart = Counter();
+  PackedFrame grabbed = grabber_.Grab(active.nWidth, active.nHeight);
+  timings.grabbed = Counter();
+  const PackedFrame frame = To24Bits(std::move(grabbed));
+  timings.converted = Counter();
   if (frame.Empty()) return;
   if (active.hPreviewWnd) DrawFrame(frame, active.hPreviewWnd);
+  timings.previewed = Counter();
   void* sender = sender_.load();
-  if (!sendFlag_.load() || !sender) return;
-  // The padded rows of the frame: for every size the camera takes, width x height x 3.
-  const auto length = static_cast<unsigned>(frame.ImageSize());
-  const CamVideoInfo format = FormatOf(active);
-  Sorrel_SetData(sender, frame.Bits(), length, &format);
+  if (sendFlag_.load() && sender) {
+    // The padded rows of the frame: for every size the camera takes, width x height x 3.
+    const auto length = static_cast<unsigned>(frame.ImageSize());
+    const CamVideoInfo format = FormatOf(active);
+    Sorrel_SetData(sender, frame.Bits(), length, &format);
+  }
+  timings.sent = Counter();
+  if (observer_) observer_(observerContext_, frame, timings);
 }
 
 }  // namespace halvik::engine

@@ -10,11 +10,19 @@
 #include <cstdint>
 
 #include "common/win/owners.h"
+#include "engine/core/packed_frame.h"
 #include "engine/quenby.h"
 #include "engine/win/cap_wnd.h"
 #include "engine/win/stoptime_screen.h"
 
 namespace halvik::engine {
+
+// Where one frame's time went, in performance-counter ticks: told to a benchmark.
+struct FrameTimings {
+  LONGLONG grabStart = 0, grabbed = 0, converted = 0, previewed = 0, sent = 0;
+};
+// Called on the worker thread after each grabbed frame, with the 24-bit frame.
+using FrameObserver = void (*)(void* context, const PackedFrame& frame, const FrameTimings& timings);
 
 class CStreamThread {
  public:
@@ -48,6 +56,11 @@ class CStreamThread {
   CCapWnd& Grabber() { return grabber_; }
   // The thread's sender handle, for the format query; null when it holds none.
   void* SenderHandle() const { return sender_.load(); }
+  // For benchmarks; set before Start.
+  void SetFrameObserver(FrameObserver observer, void* context) {
+    observer_ = observer;
+    observerContext_ = context;
+  }
 
  private:
   static DWORD WINAPI ThreadMain(void* self);
@@ -73,6 +86,8 @@ class CStreamThread {
   std::atomic<std::int32_t> pendingFlag_{0};
   std::atomic<std::int32_t> sendFlag_{1};
   std::atomic<const CStoptimeScreenData*> still_{nullptr};
+  FrameObserver observer_ = nullptr;
+  void* observerContext_ = nullptr;
 };
 
 }  // namespace halvik::engine

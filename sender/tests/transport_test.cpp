@@ -25,6 +25,8 @@ TEST(CameraTransport, StartFormatFromStoredSettings) {
       {"wrong aspect", S{true, 80, 120, 24, 30}, {640, 480, 24, 30}},
       {"nine steps too big", S{true, 720, 540, 24, 30}, {640, 480, 24, 30}},
       {"zero size", S{true, 0, 0, 24, 30}, {640, 480, 24, 30}},
+      {"height wrapping to 640 x 480 in 32 bits", S{true, 640, 268435936u, 24, 30}, {640, 480, 24, 30}},
+      {"largest height", S{true, 640, 0xFFFFFFFFu, 24, 30}, {640, 480, 24, 30}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -96,8 +96,10 @@ TEST_F(FoldersTest, NewProfileFileTakesTheFirstFreeName) {
 }
 
 TEST(DeliveredFiles, MissingFilesAreReportedWithTheirFullPath) {
+  // The build puts the real help file beside the test programs: set it aside meanwhile.
   const std::string help = JoinPath(ModuleDir(), "Tollan.chm");
-  DeleteFileA(help.c_str());
+  const std::string aside = help + ".aside";
+  const bool hadHelp = MoveFileA(help.c_str(), aside.c_str()) != FALSE;
   BoxCatcher catcher("Pavoluna", IDOK);
   std::string out;
   EXPECT_EQ(HelpFile(out), 0);
@@ -105,10 +107,14 @@ TEST(DeliveredFiles, MissingFilesAreReportedWithTheirFullPath) {
   ASSERT_TRUE(box.found);
   EXPECT_EQ(box.text.rfind("\"" + help + "\"", 0), 0u) << box.text;
 
-  Touch(help);
+  if (hadHelp) {
+    MoveFileA(aside.c_str(), help.c_str());
+  } else {
+    Touch(help);
+  }
   EXPECT_EQ(HelpFile(out), 1);
   EXPECT_EQ(out, help);
-  DeleteFileA(help.c_str());
+  if (!hadHelp) DeleteFileA(help.c_str());
 }
 
 TEST(DeliveredFiles, QualityAnimationOutsideTheThreeQualities) {

@@ -69,6 +69,14 @@ class QuenbyTest : public ::testing::Test {
   // Frames of 320 x 240 that reached the receiver after line `from`.
   int Frames(size_t from) const { return Count(Log(), from, "code=0 len=230400"); }
   int Announcements(size_t from) const { return Count(Log(), from, "code=1 "); }
+  // Frames a second of 320 x 240 arriving now, over the next `count` frames.
+  double MeasureFrameRate(int count) const {
+    const size_t mark = Log().size();
+    const DWORD start = GetTickCount();
+    while (Frames(mark) < count && GetTickCount() - start < 15000) Sleep(20);
+    const DWORD elapsed = GetTickCount() - start;
+    return elapsed ? Frames(mark) * 1000.0 / elapsed : 0.0;
+  }
 
   std::string tag_, log_;
   test::ChildProcess receiver_;
@@ -248,6 +256,65 @@ TEST_F(QuenbyTest, MovieSource) {
   const CapSrc junk = Movie(noise);
   EXPECT_EQ(Quenby_SetCapSrc(engine_, &junk), 0);
   EXPECT_EQ(Quenby_GetState(engine_), kCapStateNone);
+}
+
+TEST_F(QuenbyTest, ANewRateTakesEffectWhenTheSourceIsSetAgain) {
+  CapDst d = Destination(320, 240, 10);
+  CapSrc desktop = Desktop();
+  desktop.desktop.rcArea = RECT{0, 0, 320, 240};  // a small area: the grab never limits the rate
+  ASSERT_EQ(Quenby_SetCapDst(engine_, &d), 1);
+  ASSERT_EQ(Quenby_SetCapSrc(engine_, &desktop), 1);
+  ASSERT_EQ(Quenby_Execute(engine_, kCapCommandRun), 1);
+  const double slow = MeasureFrameRate(20);
+  d.nFps = 30;
+  ASSERT_EQ(Quenby_SetCapDst(engine_, &d), 1);
+  ASSERT_EQ(Quenby_SetCapSrc(engine_, &desktop), 1);
+  ASSERT_EQ(Quenby_Execute(engine_, kCapCommandRun), 1);
+  const double fast = MeasureFrameRate(45);
+  EXPECT_LT(slow, 14.0) << "paced at 10 frames a second";
+  EXPECT_GT(fast, 20.0) << "paced at 30 frames a second after the restart";
+}
+
+TEST_F(QuenbyTest, TheNewestDestinationWinsAcrossAMovie) {
+  const CapSrc desktop = Desktop();
+  const CapDst d1 = Destination(320, 240, 15);
+  ASSERT_EQ(Quenby_SetCapDst(engine_, &d1), 1);
+  ASSERT_EQ(Quenby_SetCapSrc(engine_, &desktop), 1);
+  ASSERT_EQ(Quenby_Execute(engine_, kCapCommandRun), 1);
+  const CapDst d2 = Destination(160, 120, 15);
+  ASSERT_EQ(Quenby_SetCapDst(engine_, &d2), 1);
+  const std::string path = Media("clip_sound.avi");
+  const CapSrc movie = Movie(path);
+  ASSERT_EQ(Quenby_SetCapSrc(engine_, &movie), 1);
+  const CapDst d3 = Destination(320, 240, 20);
+  Quenby_SetCapDst(engine_, &d3);  // 0: the movie holds the only sender, so nothing is published
+  ASSERT_EQ(Quenby_SetCapSrc(engine_, &desktop), 1);
+  Sleep(500);  // the still image goes out every 100 ms while stopped
+  const std::vector<std::string> lines = Log();
+  std::string last;
+  for (const std::string& line : lines)
+    if (line.rfind("code=1 ", 0) == 0) last = line;
+  EXPECT_EQ(last, "code=1 len=16 info=320,240,24,20");
+  DWORD fps = 0, size = sizeof fps;
+  RegGetValueA(HKEY_CURRENT_USER, kCameraSettingsKey, kValueFps, RRF_RT_REG_DWORD, nullptr, &fps, &size);
+  EXPECT_EQ(fps, 20u);
+}
+
+TEST_F(QuenbyTest, TheMoviePathGetCapSrcGaveOutCanBeSetAgain) {
+  CapDst d = Destination(320, 240, 15);
+  ASSERT_EQ(Quenby_SetCapDst(engine_, &d), 1);
+  const std::string path = Media("clip_sound.avi");
+  const CapSrc movie = Movie(path);
+  ASSERT_EQ(Quenby_SetCapSrc(engine_, &movie), 1);
+  d.nFps = 30;  // a new rate: the next SetCapSrc rebuilds the movie
+  ASSERT_EQ(Quenby_SetCapDst(engine_, &d), 1);
+  CapSrc got{};
+  ASSERT_EQ(Quenby_GetCapSrc(engine_, &got), 1);
+  ASSERT_EQ(Quenby_SetCapSrc(engine_, &got), 1);
+  EXPECT_EQ(Quenby_GetState(engine_), kCapStatePaused);
+  CapSrc again{};
+  ASSERT_EQ(Quenby_GetCapSrc(engine_, &again), 1);
+  EXPECT_STREQ(again.movie.pszFilePath, path.c_str());
 }
 
 TEST_F(QuenbyTest, WorkerWithoutSenderEndsAndCommandsFail) {

@@ -14,7 +14,7 @@
 #include "common/win/owners.h"
 #include "engine/movie/ds_graph.h"
 #include "engine/movie/media_probe.h"
-#include "engine/movie/movie_project.h"
+#include "engine/movie/core/movie_project.h"
 #include "engine/win/stoptime_screen.h"
 #include "sender/camera_transport.h"
 #include "sender/sorrel.h"
@@ -206,6 +206,28 @@ TEST_F(DsGraphTest, FailedBuildTearsDownAndFreesTheSender) {
   void* sender = Sorrel_Initialize(param);
   EXPECT_NE(sender, nullptr);
   Sorrel_UnInitialize(sender);
+}
+
+// The sound group gets an output and the video group none (here: a video group without
+// a format, which the render engine cannot build): a graph that could never send a
+// frame to the camera is refused.
+TEST_F(DsGraphTest, MovieWhoseVideoCannotBeConnectedIsRefused) {
+  const std::string file = Media("clip.wmv");  // its source filter has a pin per stream
+  CompClip clip;
+  clip.mediaName.assign(file.begin(), file.end());
+  clip.stop = clip.mediaStop = 30'000'000;
+  CompTimeline timeline;
+  CompGroup video;
+  video.kind = GroupKind::Video;
+  video.tracks.push_back(CompTrack{{clip}});
+  CompGroup sound;
+  sound.kind = GroupKind::Audio;
+  sound.tracks.push_back(CompTrack{{clip}});
+  timeline.groups = {video, sound};
+  graph_.SetDestination(320, 240, 15);
+  EXPECT_EQ(graph_.Build(&timeline, nullptr), 0);
+  EXPECT_EQ(graph_.State(), kGraphNone);
+  EXPECT_FALSE(graph_.HasSender());
 }
 
 TEST_F(DsGraphTest, SendFlagOffKeepsFramesInThePreview) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/movie/letterbox.h"
+#include "engine/movie/core/letterbox.h"
 
 namespace halvik::engine {
 namespace {

@@ -5,9 +5,9 @@
 #include <map>
 #include <vector>
 
-#include "engine/movie/frame_rate_shaper.h"
-#include "engine/movie/media_probe_rules.h"
-#include "engine/movie/movie_project.h"
+#include "engine/movie/core/frame_rate_shaper.h"
+#include "engine/movie/core/media_probe_rules.h"
+#include "engine/movie/core/movie_project.h"
 
 namespace halvik::engine {
 namespace {

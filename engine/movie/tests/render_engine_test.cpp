@@ -13,7 +13,7 @@
 
 #include "common/win/owners.h"
 #include "engine/movie/media_probe.h"
-#include "engine/movie/movie_project.h"
+#include "engine/movie/core/movie_project.h"
 #include "common/dshow/qedit_ids.h"
 #include "engine/movie/render_engine.h"
 #include "tests/support/test_support.h"

@@ -1,4 +1,4 @@
-#include "engine/movie/media_probe_rules.h"
+#include "engine/movie/core/media_probe_rules.h"
 
 namespace halvik::engine {
 namespace {

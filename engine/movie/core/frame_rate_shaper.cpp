@@ -1,4 +1,4 @@
-#include "engine/movie/frame_rate_shaper.h"
+#include "engine/movie/core/frame_rate_shaper.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "engine/movie/movie_project.h"
+#include "engine/movie/core/movie_project.h"
 
 #include <algorithm>
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/movie/composition.h"
-#include "engine/movie/media_probe_rules.h"
+#include "engine/movie/core/composition.h"
+#include "engine/movie/core/media_probe_rules.h"
 
 namespace halvik::engine {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "engine/movie/composition.h"
+#include "engine/movie/core/composition.h"
 
 namespace halvik::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/movie/letterbox.h"
+#include "engine/movie/core/letterbox.h"
 
 #include <cstring>
 

@@ -1,0 +1,124 @@
+#include "control/ui/prof_cap_user_list_ctrl.h"
+
+#include <cstdio>
+#include <iterator>
+
+#include "control/core/library_module.h"
+#include "control/core/messages.h"
+#include "control/profile/profile_files.h"
+#include "control/ui/prof_param_dlg.h"
+#include "control/ui/profile_dlg_common.h"
+
+namespace halvik::ui {
+namespace {
+
+using control::sProfCapUserManData;
+
+constexpr unsigned kErrRenameNoSelection = 200003;
+
+struct Column {
+  UINT title;
+  int width;
+};
+constexpr Column kColumns[] = {
+    {kMsgColumnName, 121}, {kMsgColumnResolution, 121}, {kMsgColumnFps, 90}, {kMsgColumnComment, 221}};
+
+std::string FormatNumbers(UINT format, int a, int b = 0) {
+  char text[256] = {};
+  std::snprintf(text, sizeof text, control::LoadLibraryString(format).c_str(), a, b);
+  return text;
+}
+
+}  // namespace
+
+CProfCapUserListCtrl::CProfCapUserListCtrl() {
+  // A row that goes takes its entry out of the collection with it.
+  SetDataRelease([this](LPARAM data) { collection_.Remove(reinterpret_cast<sProfCapUserManData*>(data)); });
+}
+
+// The rows may outlive this object's members while the window is torn down.
+CProfCapUserListCtrl::~CProfCapUserListCtrl() { SetDataRelease({}); }
+
+bool CProfCapUserListCtrl::Setup(HWND list) {
+  if (!list || !Attach(list)) return false;
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
+    std::string title = control::LoadLibraryString(kColumns[i].title);
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.pszText = title.data();
+    column.cx = kColumns[i].width;
+    column.iSubItem = i;
+    if (SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column)) < 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CProfCapUserListCtrl::Fill() {
+  SendMessageA(Hwnd(), LVM_DELETEALLITEMS, 0, 0);
+  collection_.Clear();
+  if (!collection_.LoadAll()) return false;
+  for (int index = 0; index < collection_.Count(); ++index) {
+    if (AddRow(index) < 0) return false;
+  }
+  return true;
+}
+
+int CProfCapUserListCtrl::AddRow(int index) {
+  sProfCapUserManData* entry = collection_.At(index);
+  if (!entry) return -1;
+  const int row = InsertRow(RowCount(), entry->capData.profName.c_str(), reinterpret_cast<LPARAM>(entry));
+  if (row >= 0) RefreshRow(row);
+  return row;
+}
+
+sProfCapUserManData* CProfCapUserListCtrl::Entry(int row) const {
+  return reinterpret_cast<sProfCapUserManData*>(RowData(row));
+}
+
+void CProfCapUserListCtrl::RefreshRow(int row) {
+  const sProfCapUserManData* entry = Entry(row);
+  if (!entry) return;
+  const auto& data = entry->capData;
+  const std::string texts[] = {data.profName, FormatNumbers(kMsgResolutionCell, data.dst.nWidth, data.dst.nHeight),
+                               FormatNumbers(kMsgFpsCell, data.dst.nFps), data.profComment};
+  for (int column = 0; column < static_cast<int>(std::size(texts)); ++column) {
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = const_cast<char*>(texts[column].c_str());
+    SendMessageA(Hwnd(), LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  }
+}
+
+void CProfCapUserListCtrl::DeleteSelected() {
+  if (control::ShowMessageBox(kMsgConfirmDelete, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  for (int row : SelectedRows()) {
+    const sProfCapUserManData* entry = Entry(row);
+    if (entry && GetFileAttributesA(entry->filePath.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      DeleteFileA(entry->filePath.c_str());
+    }
+  }
+  DeleteSelectedRows();
+}
+
+void CProfCapUserListCtrl::RenameSelected(HWND owner) {
+  const auto rows = SelectedRows();
+  sProfCapUserManData* entry = rows.empty() ? nullptr : Entry(rows.front());
+  if (!entry) {
+    control::ShowErrorBox(control::kMsgUnexpected, nullptr, kErrRenameNoSelection);
+    return;
+  }
+  ProfileNameRequest request{entry->capData.profName, entry->capData.profComment, &collection_, true};
+  if (ShowProfParamDialog(owner, request) != IDOK) return;
+  // The entry keeps what its file holds: a failed save leaves it as it was.
+  control::CQuenbyCapData renamed = entry->capData;
+  renamed.SetName(request.name);
+  renamed.SetComment(request.comment);
+  if (!control::SaveProfileFile(entry->filePath.c_str(), renamed)) return;
+  entry->capData = renamed;
+  RefreshRow(rows.front());
+}
+
+}  // namespace halvik::ui

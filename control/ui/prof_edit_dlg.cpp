@@ -1,0 +1,73 @@
+#include "control/ui/prof_edit_dlg.h"
+
+#include <string>
+
+#include "control/core/library_module.h"
+#include "control/core/messages.h"
+#include "control/profile/profile_files.h"
+#include "control/skin/size_change_dlg.h"
+#include "control/ui/prof_cap_user_list_ctrl.h"
+#include "control/ui/profile_dlg_common.h"
+
+namespace halvik::ui {
+namespace {
+
+constexpr UINT kTemplate = 2015;
+constexpr unsigned kErrDialogStart = 210000;
+constexpr unsigned kErrListFill = 200000;
+constexpr unsigned kErrRegister = 200001;
+constexpr unsigned kErrAddRow = 200002;
+
+class CProfEditDlg : public QS_CSizeChangeDlg {
+ public:
+  CProfEditDlg() : QS_CSizeChangeDlg(kTemplate) {
+    OnCommandId(kProfileNew, [this] { CreateProfile(); });
+    OnCommandId(kProfileDelete, [this] { list_.DeleteSelected(); });
+    OnCommandId(kProfileRename, [this] { list_.RenameSelected(Hwnd()); });
+  }
+
+ protected:
+  BOOL OnInitDialog() override {
+    if (!list_.Setup(Item(kProfileList))) {
+      control::ShowErrorBox(control::kMsgInitFailed, nullptr, kErrDialogStart);
+      return TRUE;
+    }
+    if (!list_.Fill()) control::ShowErrorBox(control::kMsgInitFailed, nullptr, kErrListFill);
+    return TRUE;
+  }
+
+  void OnSizeDelta(int dx, int dy) override {
+    ChangeChild(Hwnd(), kProfileList, {0, 0, dx, dy});
+    for (int id : {kProfileNew, kProfileDelete, kProfileRename, kProfileCopy}) ChangeChild(Hwnd(), id, {dx, 0, 0, 0});
+    ChangeChild(Hwnd(), IDOK, {0, dy, 0, 0});
+    CentreChildHorizontally(Hwnd(), IDOK);
+  }
+
+ private:
+  void CreateProfile() {
+    ProfileNameRequest request{control::LoadLibraryString(kMsgNewProfileName), {}, &list_.Collection(), false};
+    if (ShowProfParamDialog(Hwnd(), request) != IDOK) return;
+    control::CQuenbyCapData record;  // the default settings
+    record.SetName(request.name);
+    record.SetComment(request.comment);
+    std::string path;
+    if (!control::SaveProfileFile(nullptr, record, &path)) return;
+    int index = -1;
+    if (!list_.Collection().AddFromFile(path, &index)) {
+      control::ShowErrorBox(kMsgProfileRegisterFailed, nullptr, kErrRegister);
+      return;
+    }
+    if (list_.AddRow(index) < 0) control::ShowErrorBox(kMsgProfileRegisterFailed, nullptr, kErrAddRow);
+  }
+
+  CProfCapUserListCtrl list_;
+};
+
+}  // namespace
+
+INT_PTR ShowProfEditDialog(HWND owner) {
+  CProfEditDlg dialog;
+  return dialog.DoModal(owner);
+}
+
+}  // namespace halvik::ui

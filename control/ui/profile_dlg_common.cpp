@@ -1,0 +1,62 @@
+#include "control/ui/profile_dlg_common.h"
+
+#include <vector>
+
+#include "control/core/messages.h"
+
+namespace halvik::ui {
+namespace {
+constexpr unsigned kErrMovieMissing = 270007;
+}  // namespace
+
+std::string WindowText(HWND window) {
+  const int length = GetWindowTextLengthA(window);
+  if (length <= 0) return {};
+  std::vector<char> text(static_cast<std::size_t>(length) + 1);
+  const int got = GetWindowTextA(window, text.data(), length + 1);
+  return std::string(text.data(), static_cast<std::size_t>(got > 0 ? got : 0));
+}
+
+bool AcceptProfileName(const std::string& name, const ProfileNameRequest& request) {
+  const UINT refusal = ProfileNameRefusal(name, request);
+  if (refusal == kMsgProfileNameEmpty) control::ShowMessageBox(refusal, MB_ICONEXCLAMATION);
+  if (refusal == kMsgProfileNameTaken) control::ShowFormattedMessageBox(refusal, name.c_str(), MB_ICONEXCLAMATION);
+  return refusal == 0;
+}
+
+namespace {
+RECT ChildRect(HWND dialog, HWND child) {
+  RECT rect{};
+  GetWindowRect(child, &rect);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+}  // namespace
+
+void ChangeChild(HWND dialog, int id, ChildChange change) {
+  const HWND child = GetDlgItem(dialog, id);
+  if (!child) return;
+  const RECT rect = ChildRect(dialog, child);
+  SetWindowPos(child, nullptr, rect.left + change.x, rect.top + change.y, rect.right - rect.left + change.width,
+               rect.bottom - rect.top + change.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CentreChildHorizontally(HWND dialog, int id) {
+  const HWND child = GetDlgItem(dialog, id);
+  if (!child) return;
+  const RECT rect = ChildRect(dialog, child);
+  RECT client{};
+  GetClientRect(dialog, &client);
+  const int left = (client.right - (rect.right - rect.left)) / 2;
+  SetWindowPos(child, nullptr, left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool CheckProfileSource(const control::CQuenbyCapData& record) {
+  if (record.src.nKind != engine::kCapKindMovie) return true;
+  const std::string& path = record.filePath;
+  if (!path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  control::ShowErrorBox(control::kMsgFileMissing, path.c_str(), kErrMovieMissing);
+  return false;
+}
+
+}  // namespace halvik::ui

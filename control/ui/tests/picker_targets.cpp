@@ -1,0 +1,55 @@
+// Windows of another process for the window picker's tests: a frame ("PickerFrame")
+// with one child ("PickerChild") that covers it exactly, and a second window
+// ("PickerOther", green). The child starts disabled, so the picker finds the frame; the
+// test enables it by posting WM_APP to the frame, after which the picker finds the child
+// under the same rectangle. Arguments: <ready event name> <x> <y>. Signals the event once
+// the windows are shown and runs until it is ended.
+#include <windows.h>
+
+#include <cstdlib>
+
+namespace {
+
+LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_APP) {
+    EnableWindow(GetDlgItem(window, 1), TRUE);
+    return 0;
+  }
+  if (message == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) return 2;
+  const int x = std::atoi(argv[2]), y = std::atoi(argv[3]);
+  WNDCLASSA cls{};
+  cls.lpfnWndProc = FrameProc;
+  cls.hInstance = GetModuleHandleA(nullptr);
+  cls.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  cls.hbrBackground = CreateSolidBrush(RGB(0, 160, 0));
+  cls.lpszClassName = "HalvikPickerTarget";
+  if (!RegisterClassA(&cls)) return 3;
+
+  const HWND frame = CreateWindowExA(0, cls.lpszClassName, "PickerFrame", WS_POPUP | WS_VISIBLE, x, y, 300, 200,
+                                     nullptr, nullptr, cls.hInstance, nullptr);
+  const HWND child = CreateWindowExA(0, "Static", "PickerChild", WS_CHILD | WS_VISIBLE | WS_DISABLED, 0, 0, 300, 200,
+                                     frame, reinterpret_cast<HMENU>(1), cls.hInstance, nullptr);
+  const HWND other = CreateWindowExA(0, cls.lpszClassName, "PickerOther", WS_POPUP | WS_VISIBLE, x, y + 260, 300,
+                                     200, nullptr, nullptr, cls.hInstance, nullptr);
+  if (!frame || !child || !other) return 4;
+  UpdateWindow(frame);
+  UpdateWindow(other);
+
+  // Kept open until the end, so the event outlives a test that has not opened it yet.
+  const HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, argv[1]);
+  if (ready) SetEvent(ready);
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  if (ready) CloseHandle(ready);
+  return 0;
+}

@@ -1,0 +1,213 @@
+// End-to-end benchmark (figures printed, nothing asserted): the engine's capture worker
+// in this process grabs a 720 x 480 area of the desktop covered by a window that takes a
+// new colour after every grab, and sends it through Sorrel.dll to the registered camera,
+// which a DirectShow client in another process (e2e_client) records. For 30 and 60 fps
+// it prints the frames delivered to the client per frame captured, the latency from the
+// grab to the client's sample (matched by colour), the worker's time per frame by stage,
+// and a bare GDI grab of the same size measured in the same run.
+//   e2e_bench [seconds per rate, default 10]
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/bench/bare_grab.h"
+#include "engine/tests/win_fixtures.h"
+#include "engine/win/stream_thread.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using namespace halvik;
+using namespace halvik::engine;
+
+constexpr int kWidth = 720, kHeight = 480;
+constexpr BYTE kMarkerBlue = 0x5A;  // every benchmark colour has it; the tile and black do not
+
+COLORREF ColourOf(int index) { return RGB(index & 0xFF, (index >> 8) & 0xFF, kMarkerBlue); }
+
+// The colour index of a pixel stored blue, green, red; -1 when it is no benchmark colour.
+int IndexOf(int blue, int green, int red) { return blue == kMarkerBlue ? red | (green << 8) : -1; }
+
+struct Grab {
+  int index;
+  FrameTimings timings;
+};
+
+// Runs on the worker thread: notes which colour the grab saw and when, then has the
+// window take the next colour before the next grab.
+struct Recorder {
+  std::vector<Grab> grabs;
+  std::atomic<int> colour{0};
+  HWND window = nullptr;
+
+  static void Observe(void* context, const PackedFrame& frame, const FrameTimings& timings) {
+    auto* self = static_cast<Recorder*>(context);
+    const std::uint8_t* centre =
+        frame.Bits() + static_cast<size_t>(kHeight / 2) * FrameStride(kWidth) + (kWidth / 2) * 3;
+    if (self->grabs.size() < self->grabs.capacity())
+      self->grabs.push_back({IndexOf(centre[0], centre[1], centre[2]), timings});
+    const int next = (self->colour.load() + 1) & 0xFFFF;
+    self->colour.store(next);
+    // Painted at once from this thread: the next grab must see it, and a message to the
+    // window's thread could wait behind the benchmark's own waiting.
+    HDC dc = GetDC(self->window);
+    RECT all{0, 0, kWidth, kHeight};
+    engine::test::FillSolid(dc, all, ColourOf(next));
+    ReleaseDC(self->window, dc);
+    GdiFlush();
+  }
+};
+
+struct Arrival {
+  int index;
+  LONGLONG counter;
+};
+
+std::vector<Arrival> ReadArrivals(const std::string& path) {
+  std::vector<Arrival> arrivals;
+  std::ifstream in(path);
+  int b, g, r;
+  long long counter;
+  while (in >> b >> g >> r >> counter) arrivals.push_back({IndexOf(b, g, r), counter});
+  return arrivals;
+}
+
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t at = std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5));
+  return values[at];
+}
+
+// Keeps the thread's windows painted while it waits for the client to end.
+int WaitPumping(halvik::test::ChildProcess& process, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    const int code = process.Wait(20);
+    if (code != -1 || GetTickCount() - start > timeoutMs) return code;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  }
+}
+
+void RunRate(int fps, int seconds, double tickMs) {
+  Recorder recorder;
+  recorder.grabs.reserve(static_cast<size_t>(fps) * (seconds + 10));
+  engine::test::PaintedWindow colour(WS_POPUP, 0, 0, kWidth, kHeight, [&recorder](HDC dc, const RECT& client) {
+    engine::test::FillSolid(dc, client, ColourOf(recorder.colour.load()));
+  });
+  engine::test::PaintedWindow preview(WS_POPUP, kWidth + 20, 0, kWidth / 2, kHeight / 2, nullptr);
+  recorder.window = colour.Get();
+
+  CStreamThread worker;
+  worker.SetFrameObserver(&Recorder::Observe, &recorder);
+  CapDst d{};
+  d.nWidth = kWidth;
+  d.nHeight = kHeight;
+  d.nFps = fps;
+  d.hPreviewWnd = preview.Get();
+  worker.TakeDestination(d);  // the camera's format for the client's pin
+  const RECT area{0, 0, kWidth, kHeight};
+  worker.Grabber().SetTarget(GetDesktopWindow(), &area);
+  if (!worker.Start() || !worker.Run()) {
+    std::printf("%d fps: the worker did not start (is another sender open?)\n", fps);
+    return;
+  }
+
+  const std::string tag = halvik::test::UniqueTag("e2e");
+  const std::string samples = halvik::test::TempFilePath(tag + ".txt");
+  halvik::test::ChildProcess client;
+  if (!client.Start("e2e_client.exe", tag + " " + std::to_string(seconds + 1) + " \"" + samples + "\"") ||
+      !halvik::test::WaitForNamedEvent(tag + "-ready", 30000)) {
+    std::printf("%d fps: the client did not start\n", fps);
+    return;
+  }
+  const int code = WaitPumping(client, (seconds + 30) * 1000);
+  worker.Stop();
+  const std::vector<Arrival> arrivals = ReadArrivals(samples);
+  DeleteFileA(samples.c_str());
+  if (code != 0) std::printf("%d fps: the client ended with %d\n", fps, code);
+
+  // First arrival of each colour at the client.
+  std::map<int, LONGLONG> firstArrival;
+  LONGLONG clientStart = 0, clientEnd = 0;
+  for (const Arrival& a : arrivals) {
+    if (!clientStart) clientStart = a.counter;
+    clientEnd = a.counter;
+    if (a.index >= 0 && !firstArrival.count(a.index)) firstArrival[a.index] = a.counter;
+  }
+  // Grabs while the client ran, after its first second and before its last half-second.
+  const auto ticks = [tickMs](LONGLONG t) { return t * tickMs; };
+  std::vector<double> latency, grab, convert, draw, send, total;
+  int captured = 0, delivered = 0, repeats = 0;
+  int lastIndex = -2;
+  LONGLONG firstGrab = 0, lastGrab = 0;
+  for (const Grab& g : recorder.grabs) {
+    const FrameTimings& t = g.timings;
+    if (t.grabStart < clientStart + static_cast<LONGLONG>(1000 / tickMs) ||
+        t.grabStart > clientEnd - static_cast<LONGLONG>(500 / tickMs))
+      continue;
+    grab.push_back(ticks(t.grabbed - t.grabStart));
+    convert.push_back(ticks(t.converted - t.grabbed));
+    draw.push_back(ticks(t.previewed - t.converted));
+    send.push_back(ticks(t.sent - t.previewed));
+    total.push_back(ticks(t.sent - t.grabStart));
+    // The window not yet repainted when grabbed again: the same picture, counted once.
+    if (g.index == lastIndex) {
+      ++repeats;
+      continue;
+    }
+    lastIndex = g.index;
+    if (!firstGrab) firstGrab = t.grabStart;
+    lastGrab = t.grabStart;
+    ++captured;
+    const auto found = firstArrival.find(g.index);
+    if (g.index < 0 || found == firstArrival.end()) continue;
+    ++delivered;
+    latency.push_back(ticks(found->second - t.grabStart));
+  }
+  const auto mean = [](const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0.0 : sum / v.size();
+  };
+  const bench::BareGrabFigures bare = bench::BareGrab(kWidth, kHeight, 100, &area);
+  const double period = 1000.0 / fps;
+  const double seconds_ = ticks(lastGrab - firstGrab) / 1000.0;
+  std::printf("%d x %d at %d fps, %d s:\n", kWidth, kHeight, fps, seconds);
+  std::printf("  captured %d distinct frames (%.1f a second; %d more grabs saw an unchanged window)\n",
+              captured, seconds_ > 0 ? (captured - 1) / seconds_ : 0.0, repeats);
+  std::printf("  delivered to the client per frame captured: %d / %d = %.3f\n", delivered, captured,
+              captured ? static_cast<double>(delivered) / captured : 0.0);
+  std::printf("  client samples: %zu (%.1f a second)\n", arrivals.size(),
+              clientEnd > clientStart ? (arrivals.size() - 1) / (ticks(clientEnd - clientStart) / 1000.0) : 0.0);
+  std::printf("  latency grab -> client sample, ms: median %.1f, p95 %.1f (goal p95 <= %.1f)\n",
+              Percentile(latency, 0.5), Percentile(latency, 0.95), 2 * period + 15);
+  std::printf("  engine per frame, ms: %.2f = grab %.2f + convert %.2f + preview %.2f + send %.2f (p95 %.2f)\n",
+              mean(total), mean(grab), mean(convert), mean(draw), mean(send), Percentile(total, 0.95));
+  std::printf("  bare GDI grab of %d x %d, same run: %.2f ms a frame%s\n", kWidth, kHeight, bare.msPerFrame,
+              bare.failed ? " (some failed)" : "");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int seconds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 10;
+  if (halvik::test::RunCommand("regsvr32.exe /s \"" + halvik::test::SiblingPath("Pellam.ax") + "\"") != 0) {
+    std::printf("cannot register Pellam.ax\n");
+    return 1;
+  }
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  const double tickMs = 1000.0 / static_cast<double>(frequency.QuadPart);
+  std::printf("End-to-end: engine worker -> Sorrel.dll -> camera in a client process (clocked graph)\n");
+  for (int fps : {30, 60}) RunRate(fps, seconds, tickMs);
+  return 0;
+}
