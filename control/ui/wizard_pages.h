@@ -9,6 +9,7 @@
 
 #include "control/skin/group_button.h"
 #include "control/skin/list_ctrl.h"
+#include "control/ui/select_transparent_dlg.h"
 #include "control/ui/wizard_page_base.h"
 #include "control/ui/wizard_rules.h"
 
@@ -87,13 +88,19 @@ class CWizardTabCapMethodDlg : public CWizardChoicePage<3> {
   BOOL OnInitDialog() override;
   void OnChoice(int index) override;
   void OnDraw(HDC dc, const RECT& client) override;
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 
  private:
-  bool WriteChoice(CQuenbyCapData* record) const;
+  bool WriteChoice(CQuenbyCapData* record);
   void Preview();
   void StopPreview();
+  void PickWindow();
+  void ShowCaption();
 
-  int method_ = 0;
+  int method_ = 0;  // 1 whole screen, 2 region, 3 window
+  RECT region_{100, 100, 400, 400};
+  HWND window_ = nullptr;
+  ui::CSelectTransparentDlg overlay_;
 };
 
 class CProfCapAppListCtrl : public ui::QS_ListCtrlWithData2 {

@@ -1,5 +1,8 @@
+#include <cstdio>
+
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
+#include "control/ui/capture_window_picker.h"
 #include "control/ui/wizard_pages.h"
 
 namespace halvik::control {
@@ -12,7 +15,15 @@ constexpr std::array<WizardChoice, 3> kMethodChoices{{
 }};
 constexpr int kCaptionStatic = 3025;
 constexpr UINT kMsgWholeDesktop = 1013;
+constexpr UINT kMsgRegion = 1014;
+constexpr UINT kMsgWindow = 1015;
 constexpr UINT kMsgSelectMethod = 1010;
+constexpr UINT kRegionChanged = WM_USER + 21;  // 1045 from the overlay
+constexpr UINT kWindowFound = WM_USER + 22;    // 1046 from the picker
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
 
 }  // namespace
 
@@ -20,16 +31,25 @@ CWizardTabCapMethodDlg::CWizardTabCapMethodDlg(CQuenbyCapData* capData, CQuenbyM
     : CWizardChoicePage(kPageMethod, capData, main, kMethodChoices) {}
 
 BOOL CWizardTabCapMethodDlg::OnInitDialog() {
-  if (!SkinChoices()) {
+  if (!overlay_.Start(Hwnd()) || !SkinChoices()) {
     ShowErrorBox(kMsgInitFailed, nullptr, 90000);
     return TRUE;
   }
-  // Region and window need the on-screen tools; until they are here the page offers the
-  // whole screen.
-  EnableWindow(Item(kMethodChoices[1].id), FALSE);
-  EnableWindow(Item(kMethodChoices[2].id), FALSE);
   method_ = 1;
-  group_.Select(0);
+  if (capData_ && capData_->src.nKind == engine::kCapKindWindow) {
+    method_ = 3;
+    window_ = capData_->src.window.hWnd;
+  } else if (capData_ && capData_->src.nKind == engine::kCapKindDesktop) {
+    const RECT area = capData_->src.desktop.rcArea;
+    // An empty area is the whole desktop to the engine.
+    if (!IsRectEmpty(&area) && !SameRect(area, PrimaryScreenRect())) {
+      method_ = 2;
+      region_ = area;
+    }
+  }
+  group_.Select(method_ - 1);
+  overlay_.SetNotify(Hwnd(), kRegionChanged);
+  overlay_.MoveTo(region_);
   return TRUE;
 }
 
@@ -37,10 +57,22 @@ void CWizardTabCapMethodDlg::OnActivated() {
   if (method_ >= 1) Select(method_ - 1);
 }
 
-void CWizardTabCapMethodDlg::OnChoice(int index) {
-  method_ = index + 1;
-  if (method_ == 1) SetDlgItemTextA(Hwnd(), kCaptionStatic, LoadLibraryString(kMsgWholeDesktop).c_str());
-  Preview();
+void CWizardTabCapMethodDlg::ShowCaption() {
+  std::string text;
+  char buffer[512] = {};
+  if (method_ == 1) {
+    text = LoadLibraryString(kMsgWholeDesktop);
+  } else if (method_ == 2) {
+    std::snprintf(buffer, sizeof buffer, LoadLibraryString(kMsgRegion).c_str(), static_cast<int>(region_.left),
+                  static_cast<int>(region_.top), static_cast<int>(region_.right), static_cast<int>(region_.bottom));
+    text = buffer;
+  } else if (method_ == 3) {
+    char title[260] = {};
+    if (window_) GetWindowTextA(window_, title, sizeof title);
+    std::snprintf(buffer, sizeof buffer, LoadLibraryString(kMsgWindow).c_str(), title);
+    text = buffer;
+  }
+  SetDlgItemTextA(Hwnd(), kCaptionStatic, text.c_str());
   RECT band{};
   GetClientRect(Hwnd(), &band);
   band.top = 50;
@@ -48,17 +80,75 @@ void CWizardTabCapMethodDlg::OnChoice(int index) {
   InvalidateRect(Hwnd(), &band, FALSE);
 }
 
-bool CWizardTabCapMethodDlg::WriteChoice(CQuenbyCapData* record) const {
+void CWizardTabCapMethodDlg::OnChoice(int index) {
+  method_ = index + 1;
+  overlay_.Show(method_ == 2);
+  Preview();
+  ShowCaption();
+  if (method_ == 3) PickWindow();
+}
+
+void CWizardTabCapMethodDlg::PickWindow() {
+  const HWND wizard = GetAncestor(Hwnd(), GA_ROOT);
+  if (!wizard) {
+    ShowErrorBox(kMsgUnexpected, nullptr, 90004);
+    return;
+  }
+  ShowWindow(wizard, SW_HIDE);
+  ui::CGetCaptureWindowHandle picker(Hwnd());
+  picker.SetNotify(Hwnd(), kWindowFound);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  const bool picked = picker.Run(cursor.x, cursor.y) && picker.Picked();
+  ShowWindow(wizard, SW_SHOW);
+  if (!picked) return;
+  window_ = picker.LastWindow();
+  Preview();
+  ShowCaption();
+}
+
+bool CWizardTabCapMethodDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+  if (message == kRegionChanged) {
+    region_ = overlay_.Region();
+    Preview();
+    ShowCaption();
+    result = TRUE;
+    return true;
+  }
+  if (message == kWindowFound) {
+    window_ = reinterpret_cast<HWND>(wParam);
+    Preview();
+    ShowCaption();
+    result = TRUE;
+    return true;
+  }
+  return CWizardChoicePage::OnMessage(message, wParam, lParam, result);
+}
+
+bool CWizardTabCapMethodDlg::WriteChoice(CQuenbyCapData* record) {
   if (!record) {
     ShowErrorBox(kMsgUnexpected, nullptr, 90003);
     return false;
   }
-  if (method_ != 1) {
-    ShowErrorBox(kMsgSelectMethod, nullptr, 90002);
-    return false;
+  switch (method_) {
+    case 1:
+      record->SetWholeDesktop();
+      return true;
+    case 2:
+      region_ = overlay_.Region();
+      record->src = {};
+      record->src.nKind = engine::kCapKindDesktop;
+      record->src.desktop.rcArea = region_;
+      return true;
+    case 3:
+      record->src = {};
+      record->src.nKind = engine::kCapKindWindow;
+      record->src.window.hWnd = window_;
+      return true;
+    default:
+      ShowErrorBox(kMsgSelectMethod, nullptr, 90002);
+      return false;
   }
-  record->SetWholeDesktop();
-  return true;
 }
 
 void CWizardTabCapMethodDlg::Preview() {
@@ -69,6 +159,7 @@ void CWizardTabCapMethodDlg::Preview() {
 }
 
 void CWizardTabCapMethodDlg::StopPreview() {
+  overlay_.Show(false);
   if (!main_.Engine()) {
     ShowErrorBox(kMsgUnexpected, nullptr, 30008);
     return;
