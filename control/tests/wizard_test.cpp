@@ -44,10 +44,12 @@ void WriteSetting(const std::string& dst, const std::string& src) {
       << "[SRCINFO]\r\nVer=1\r\n" << src << "\r\n";
 }
 
-void WriteDesktopSetting(int width, int height, int fps) {
+void WriteDesktopSetting(int width, int height, int fps, RECT area = {}) {
   WriteSetting("Video_FrameRate=" + std::to_string(fps) + "\r\nVideo_Height=" + std::to_string(height) +
                    "\r\nVideo_Width=" + std::to_string(width) + "\r\n",
-               "Type=2\r\n\r\n[SRCINFO_DESKTOP_RECT]\r\nleft=0\r\ntop=0\r\nright=0\r\nbottom=0\r\n");
+               "Type=2\r\n\r\n[SRCINFO_DESKTOP_RECT]\r\nleft=" + std::to_string(area.left) + "\r\ntop=" +
+                   std::to_string(area.top) + "\r\nright=" + std::to_string(area.right) + "\r\nbottom=" +
+                   std::to_string(area.bottom) + "\r\n");
 }
 
 void WriteMovieSetting(const std::string& movie) {
@@ -392,6 +394,53 @@ TEST_F(WizardTest, CaptureSelectionResumesPlayingWithTheNewMovie) {
   EXPECT_TRUE(Pump([] { return (dll_.GetCaptureState() & 0x4) != 0; })) << "playing again";
   Finish();
   EXPECT_EQ(StoredValue("File"), second);
+}
+
+TEST_F(WizardTest, MethodPageShowsTheScreenAsWholeAndPreviewsTheRegion) {
+  const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+  WriteDesktopSetting(320, 240, 10, RECT{0, 0, cx, cy});
+  Start();
+  char whole[256] = {};
+  LoadStringA(dll_.module, 1013, whole, sizeof whole);
+  std::string first, moved;
+  bool overlayShown = false;
+  RunWizard([&](WizardUser& user) {
+    user.Next();
+    ASSERT_TRUE(user.WaitPage(2003));
+    user.Next();
+    ASSERT_TRUE(user.WaitPage(2004));
+    const auto caption = [&] {
+      char text[256] = {};
+      GetWindowTextA(user.Control(3025), text, sizeof text);
+      return std::string(text);
+    };
+    EXPECT_TRUE(WaitFor([&] { return !caption().empty(); }));
+    first = caption();
+    user.ClickChoice(3011);
+    HWND overlay = nullptr;
+    overlayShown = WaitFor([&] {
+      overlay = nullptr;
+      for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == GetCurrentProcessId() && IsWindowVisible(w) && (GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_LAYERED)) {
+          overlay = w;
+          return true;
+        }
+      }
+      return false;
+    });
+    if (overlay) {
+      SetWindowPos(overlay, nullptr, 200, 150, 320, 240, SWP_NOZORDER | SWP_NOACTIVATE);
+      WaitFor([&] { return caption().find("(200, 150, 520, 390)") != std::string::npos; }, 5000);
+      moved = caption();
+      test::SaveScreenshot("wizard-2004-region-overlay");
+    }
+    user.Close();
+  });
+  EXPECT_EQ(first, whole) << "a region equal to the screen starts as the whole screen";
+  EXPECT_TRUE(overlayShown);
+  EXPECT_NE(moved.find("(200, 150, 520, 390)"), std::string::npos) << moved;
 }
 
 }  // namespace
