@@ -86,6 +86,14 @@ int __stdcall Merrow_VerInfo() {
   });
 }
 
+int __stdcall Merrow_Wizrad(int) {
+  return Initialised([](CMerrowApp& app) { return app.Wizard(); });
+}
+
+int __stdcall Merrow_SelectCapMethod() {
+  return Initialised([](CMerrowApp& app) { return app.SelectCaptureMethod(); });
+}
+
 int __stdcall Merrow_ShowToolBar(int show) {
   return Initialised([&](CMerrowApp& app) {
     const HWND toolbar = app.Toolbar();

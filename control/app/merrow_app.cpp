@@ -11,6 +11,8 @@
 #include "control/core/reg_profile.h"
 #include "control/pipe/pipe_client.h"
 #include "control/profile/profile_files.h"
+#include "control/ui/wizard_capturer_dlg.h"
+#include "control/app/foreground.h"
 #include "control/ui/prof_edit_dlg.h"
 #include "control/ui/prof_open_dlg.h"
 #include "control/ui/prof_select_dlg.h"
@@ -93,6 +95,14 @@ int CMerrowApp::State() const {
   const HWND toolbar = Toolbar();
   if (toolbar && !IsWindowEnabled(toolbar)) state |= 0x2;
   return state;
+}
+
+int CMerrowApp::Wizard() {
+  return RunWizardFlow(main_, Toolbar(), [](HWND window) { BringToForeground(window); });
+}
+
+int CMerrowApp::SelectCaptureMethod() {
+  return RunCaptureSelectionFlow(main_, Toolbar(), [](HWND window) { BringToForeground(window); });
 }
 
 bool CMerrowApp::EngineExecuting() const { return main_.Engine() && main_.Engine().IsExecute() != 0; }

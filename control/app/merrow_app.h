@@ -31,6 +31,9 @@ class CMerrowApp : public ToolbarHost {
   // State word: 0x1 = show the wizard at start-up, 0x2 = a modal dialog of the library is
   // open (the toolbar is disabled).
   int State() const;
+  // The setup wizard and the capture selection, owned by the toolbar; 1 or 0.
+  int Wizard();
+  int SelectCaptureMethod();
   HWND Toolbar() const { return toolbar_ ? toolbar_->Hwnd() : nullptr; }
   CQuenbyMain& Main() { return main_; }
 
@@ -45,8 +48,8 @@ class CMerrowApp : public ToolbarHost {
   void PreviewResized(const RECT& client) override;
   void PlayPause() override { main_.PlayPause(); }
   void StopOrPlay() override { main_.StopOrPlay(); }
-  void RunWizard() override {}
-  void RunCaptureSelection() override {}
+  void RunWizard() override { Wizard(); }
+  void RunCaptureSelection() override { SelectCaptureMethod(); }
   void ShowSettings() override;
   void ShowHelp() override;
   void ShowVersion() override;

@@ -9,6 +9,7 @@ expected="2 Merrow_Initialize
 5 Merrow_SetForegroundWindow
 6 Merrow_VerInfo
 7 Merrow_ShowHelp
+8 Merrow_Wizrad
 9 Merrow_ShowToolBar
 10 Merrow_IsShowToolBar
 11 Merrow_SelectProfile
@@ -17,6 +18,7 @@ expected="2 Merrow_Initialize
 14 Merrow_CaptureExecute
 15 Merrow_GetCaptureState
 16 Merrow_GetState
+17 Merrow_SelectCapMethod
 18 Merrow_FilterDllMsg
 19 Merrow_GetMenuState"
 status=0

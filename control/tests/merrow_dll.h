@@ -22,6 +22,7 @@ struct MerrowDll {
   NoArg SetForegroundWindow = nullptr;  // @5
   NoArg VerInfo = nullptr;            // @6
   WindowArg ShowHelp = nullptr;       // @7
+  IntArg Wizrad = nullptr;            // @8
   IntArg ShowToolBar = nullptr;       // @9
   NoArg IsShowToolBar = nullptr;      // @10
   NoArg SelectProfile = nullptr;      // @11
@@ -30,6 +31,7 @@ struct MerrowDll {
   IntArg CaptureExecute = nullptr;    // @14
   NoArg GetCaptureState = nullptr;    // @15
   NoArg GetState = nullptr;           // @16
+  NoArg SelectCapMethod = nullptr;    // @17
   MsgArg FilterDllMsg = nullptr;      // @18
   NoArg GetMenuState = nullptr;       // @19
 
@@ -45,6 +47,7 @@ struct MerrowDll {
     SetForegroundWindow = reinterpret_cast<NoArg>(at(5));
     VerInfo = reinterpret_cast<NoArg>(at(6));
     ShowHelp = reinterpret_cast<WindowArg>(at(7));
+    Wizrad = reinterpret_cast<IntArg>(at(8));
     ShowToolBar = reinterpret_cast<IntArg>(at(9));
     IsShowToolBar = reinterpret_cast<NoArg>(at(10));
     SelectProfile = reinterpret_cast<NoArg>(at(11));
@@ -53,11 +56,12 @@ struct MerrowDll {
     CaptureExecute = reinterpret_cast<IntArg>(at(14));
     GetCaptureState = reinterpret_cast<NoArg>(at(15));
     GetState = reinterpret_cast<NoArg>(at(16));
+    SelectCapMethod = reinterpret_cast<NoArg>(at(17));
     FilterDllMsg = reinterpret_cast<MsgArg>(at(18));
     GetMenuState = reinterpret_cast<NoArg>(at(19));
     return Initialize && Finalize && SetParam && SetForegroundWindow && VerInfo && ShowHelp && ShowToolBar &&
-           IsShowToolBar && SelectProfile && EditProfile && OpenProfile &&
-           CaptureExecute && GetCaptureState && GetState && FilterDllMsg && GetMenuState;
+           IsShowToolBar && SelectProfile && EditProfile && OpenProfile && CaptureExecute && GetCaptureState &&
+           GetState && FilterDllMsg && GetMenuState && Wizrad && SelectCapMethod;
   }
 };
 

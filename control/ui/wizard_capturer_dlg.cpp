@@ -1,0 +1,190 @@
+#include "control/ui/wizard_capturer_dlg.h"
+
+#include "control/core/library_module.h"
+#include "control/core/messages.h"
+#include "control/skin/skin_bitmap.h"
+#include "control/ui/wizard_rules.h"
+
+namespace halvik::control {
+namespace {
+
+constexpr int kHost = 3000;
+constexpr int kBack = 3001;
+constexpr int kCross = 3054;
+constexpr UINT kIcon = 2003;
+constexpr UINT kFrameBitmap = 2070;
+constexpr UINT kPageBitmap = 2071;
+constexpr UINT kStringOk = 2004;
+constexpr UINT kStringCancel = 2005;
+
+struct ButtonSkin {
+  int id;
+  int x, y;
+  UINT normal, pressed, disabled, hover;
+};
+constexpr ButtonSkin kBackSkin{kBack, 146, 406, 2072, 2073, 2072, 2074};
+constexpr ButtonSkin kCrossSkin{kCross, 654, 3, 2081, 2082, 2081, 2083};
+constexpr ButtonSkin kWizardSkins[2] = {{IDOK, 304, 406, 2075, 2076, 2075, 2077},
+                                        {IDCANCEL, 462, 406, 2078, 2079, 2078, 2080}};
+constexpr ButtonSkin kSingleSkins[2] = {{IDOK, 304, 406, 2124, 2122, 2124, 2123},
+                                        {IDCANCEL, 462, 406, 2127, 2125, 2127, 2126}};
+
+bool Skin(ui::QS_CBmpButton& button, HWND dialog, const ButtonSkin& skin) {
+  const HWND window = GetDlgItem(dialog, skin.id);
+  if (!window || !button.Attach(window)) return false;
+  if (!button.SetFaces(skin.normal, skin.pressed, skin.disabled, skin.hover)) return false;
+  SetWindowPos(window, nullptr, skin.x, skin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return true;
+}
+
+SIZE SkinSize(UINT id) {
+  const ui::GdiBitmap bitmap = ui::LoadSkinBitmap(LibraryInstance(), id);
+  return ui::BitmapSize(bitmap.Get());
+}
+
+}  // namespace
+
+CWizardMainDlg::CWizardMainDlg(CQuenbyMain& main, BringToFront bringToFront)
+    : QS_CWizardBaseDlg(kWizardTemplate),
+      main_(main),
+      bringToFront_(std::move(bringToFront)),
+      placement_(kWizardPlacementSection) {
+  OnCommandId(kBack, [this] { Back(); });
+  OnCommandId(kCross, [this] { Cancel(); });
+  OnCommandId(IDOK, [this] { Next(); });
+  OnCommandId(IDCANCEL, [this] { Cancel(); });
+}
+
+bool CWizardMainDlg::SkinButtons() {
+  const ButtonSkin* skins = SingleMode() ? kSingleSkins : kWizardSkins;
+  return Skin(back_, Hwnd(), kBackSkin) && Skin(cross_, Hwnd(), kCrossSkin) && Skin(next_, Hwnd(), skins[0]) &&
+         Skin(close_, Hwnd(), skins[1]);
+}
+
+BOOL CWizardMainDlg::OnInitDialog() {
+  QS_CWizardBaseDlg::OnInitDialog();
+  const HINSTANCE instance = LibraryInstance();
+  const auto icon = reinterpret_cast<LPARAM>(LoadIconA(instance, MAKEINTRESOURCEA(kIcon)));
+  SendMessageA(Hwnd(), WM_SETICON, ICON_BIG, icon);
+  SendMessageA(Hwnd(), WM_SETICON, ICON_SMALL, icon);
+  if (bringToFront_) bringToFront_(Hwnd());
+
+  const LONG_PTR style = GetWindowLongPtrA(Hwnd(), GWL_STYLE);
+  if ((style & WS_CAPTION) == WS_CAPTION) {
+    SetWindowLongPtrA(Hwnd(), GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_CAPTION));
+    SetWindowPos(Hwnd(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  }
+  placement_.Restore(Hwnd());
+
+  if (!SkinButtons() || !AttachHost(kHost)) {
+    ShowErrorBox(kMsgInitFailed, nullptr, 120000);
+    return TRUE;
+  }
+  const SIZE frame = SkinSize(kFrameBitmap), page = SkinSize(kPageBitmap);
+  SetWindowPos(Hwnd(), nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Item(kHost), nullptr, 20, 37, page.cx, page.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetMinTrackSize(frame);
+
+  previewOn_ = main_.SetPreviewMode(true) != 0;
+  if (!CreatePages()) {
+    ShowErrorBox(kMsgInitFailed, nullptr, 120000);
+    return TRUE;
+  }
+  return TRUE;
+}
+
+void CWizardMainDlg::OnDestroy() {
+  placement_.Save(Hwnd());
+  if (previewOn_) main_.SetPreviewMode(false);
+  previewOn_ = false;
+  QS_CWizardBaseDlg::OnDestroy();
+}
+
+void CWizardMainDlg::OnDraw(HDC dc, const RECT& client) {
+  const ui::GdiBitmap frame = ui::LoadSkinBitmap(LibraryInstance(), kFrameBitmap);
+  if (frame) ui::DrawBitmap(dc, frame.Get(), 0, 0);
+  else FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+}
+
+void CWizardMainDlg::RefreshButtons() {
+  const bool showBack = !SingleMode() && CurrentIndex() != 0;
+  if ((IsWindowVisible(Item(kBack)) != FALSE) != showBack) ShowWindow(Item(kBack), showBack ? SW_SHOW : SW_HIDE);
+}
+
+CWizardCapturerBaseDlg::CWizardCapturerBaseDlg(CQuenbyCapData* capData, CQuenbyMain& main, BringToFront bringToFront)
+    : CWizardMainDlg(main, std::move(bringToFront)),
+      capData_(capData),
+      mode_(capData, main),
+      quality_(capData, main),
+      method_(capData, main),
+      app_(capData, main),
+      file_(capData, main) {}
+
+bool CWizardCapturerBaseDlg::CreatePages() {
+  for (ui::QS_CWizardTabBaseDlg* page : {static_cast<ui::QS_CWizardTabBaseDlg*>(&mode_),
+                                         static_cast<ui::QS_CWizardTabBaseDlg*>(&quality_),
+                                         static_cast<ui::QS_CWizardTabBaseDlg*>(&method_),
+                                         static_cast<ui::QS_CWizardTabBaseDlg*>(&app_),
+                                         static_cast<ui::QS_CWizardTabBaseDlg*>(&file_)}) {
+    if (!AddPage(page)) return false;
+  }
+  return ShowPage(kPageMode) || CurrentPageId() == kPageMode;
+}
+
+BOOL CWizardCapturerDlg::OnInitDialog() {
+  CWizardMainDlg::OnInitDialog();
+  if (!capData_) ShowErrorBox(kMsgInitFailed, nullptr, 70000);
+  return TRUE;
+}
+
+void CWizardCapturerDlg::RedirectNext(UINT current, UINT& target) {
+  target = wizard::NextPage(current, Mode(), target);
+  if (current == kPageApp) Finish();
+}
+
+void CWizardCapturerDlg::RedirectBack(UINT current, UINT& target) { target = wizard::BackPage(current, Mode(), target); }
+
+BOOL CWizardCapturerSingleDlg::OnInitDialog() {
+  CWizardMainDlg::OnInitDialog();
+  const UINT page = wizard::PageOfStartKey(startKey_);
+  if (page == 0 || !ShowPage(page)) {
+    ShowErrorBox(kMsgInitFailed, nullptr, 130000);
+  }
+  ShowWindow(Item(3001), SW_HIDE);
+  SetDlgItemTextA(Hwnd(), IDOK, LoadLibraryString(kStringOk).c_str());
+  SetDlgItemTextA(Hwnd(), IDCANCEL, LoadLibraryString(kStringCancel).c_str());
+  return TRUE;
+}
+
+void CWizardCapturerSingleDlg::RedirectNext(UINT, UINT& target) {
+  // One page: OK finishes as soon as the page accepted its choice.
+  target = 0;
+  Finish();
+}
+
+int RunWizardFlow(CQuenbyMain& main, HWND owner, CWizardMainDlg::BringToFront bringToFront) {
+  if (main.IsCameraInUse()) ShowMessageBox(kMsgCameraInUse, MB_OK);
+  CQuenbyCapData working = main.Current();
+  CWizardCapturerDlg wizard(&working, main, std::move(bringToFront));
+  if (wizard.DoModal(owner) != IDOK) return 0;
+  if (!main.ApplyCapData(working)) return 0;
+  if (ShowMessageBox(kMsgStartCapture, MB_YESNO | MB_ICONQUESTION) != IDYES) return 1;
+  return main.Execute(1) ? 1 : 0;
+}
+
+int RunCaptureSelectionFlow(CQuenbyMain& main, HWND owner, CWizardMainDlg::BringToFront bringToFront) {
+  const bool wasPlaying = (main.CaptureState() & 0x4) != 0;
+  CQuenbyCapData working = main.Current();
+  const int kind = working.src.nKind;
+  if (kind != engine::kCapKindWindow && kind != engine::kCapKindDesktop && kind != engine::kCapKindMovie) {
+    ShowErrorBox(kMsgUnexpected, nullptr, 60002);
+    return 0;
+  }
+  const int startKey = kind == engine::kCapKindMovie ? 5 : 3;
+  CWizardCapturerSingleDlg selection(&working, main, std::move(bringToFront), startKey);
+  if (selection.DoModal(owner) == IDOK && !main.ApplyCapData(working)) return 0;
+  if (wasPlaying && !main.Execute(1)) return 0;
+  return 1;
+}
+
+}  // namespace halvik::control

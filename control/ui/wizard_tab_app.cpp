@@ -1,0 +1,113 @@
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <memory>
+
+#include "control/core/folders.h"
+#include "control/core/library_module.h"
+#include "control/core/messages.h"
+#include "control/core/path_join.h"
+#include "control/profile/prof_cap.h"
+#include "control/ui/wizard_pages.h"
+
+namespace halvik::control {
+namespace {
+
+constexpr int kList = 3013;
+constexpr UINT kMsgSelectItem = 1019;
+constexpr UINT kMsgSizeFormat = 1021;
+constexpr UINT kMsgUseCamera = 1017;
+
+struct Column {
+  UINT title;
+  int width;
+};
+constexpr Column kColumns[] = {{1018, 221}, {1048, 121}, {1046, 221}};
+
+void SetCell(HWND list, int row, int column, const std::string& text) {
+  LVITEMA item{};
+  item.iSubItem = column;
+  item.pszText = const_cast<char*>(text.c_str());
+  SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+std::string SizeText(const engine::CapDst& dst) {
+  char text[128] = {};
+  wsprintfA(text, LoadLibraryString(kMsgSizeFormat).c_str(), dst.nWidth, dst.nHeight);
+  return text;
+}
+
+}  // namespace
+
+int CProfCapAppListCtrl::Fill(const std::string& folder) {
+  SetDataRelease([](LPARAM data) { delete reinterpret_cast<sProfCapAppData*>(data); });
+  WIN32_FIND_DATAA found{};
+  const HANDLE search = FindFirstFileA(JoinPath(folder, "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  int rows = 0;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    CProfCapApp file;
+    auto preset = std::make_unique<sProfCapAppData>();
+    // A file that is not a preset, or a preset without its name, is no row.
+    if (!file.Load(JoinPath(folder, found.cFileName)) || !file.Read(*preset)) continue;
+    const int row = InsertRow(rows, preset->profName.c_str(), reinterpret_cast<LPARAM>(preset.get()));
+    if (row < 0) continue;
+    const sProfCapAppData* data = preset.release();
+    SetCell(Hwnd(), row, 1, SizeText(data->dst));
+    SetCell(Hwnd(), row, 2, data->profComment);
+    ++rows;
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return rows;
+}
+
+BOOL CWizardTabUsesAppDlg::OnInitDialog() {
+  const HWND list = Item(kList);
+  if (!list || !list_.Attach(list)) {
+    ShowErrorBox(kMsgInitFailed, nullptr, 80000);
+    return TRUE;
+  }
+  SetWindowPos(list, nullptr, 21, 60, 637 - 21, 261 - 60, SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  for (int i = 0; i < 3; ++i) {
+    const std::string title = LoadLibraryString(kColumns[i].title);
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.pszText = const_cast<char*>(title.c_str());
+    column.cx = kColumns[i].width;
+    column.iSubItem = i;
+    SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
+  }
+  std::string folder;
+  if (AppPresetFolder(folder)) list_.Fill(folder);
+  LVITEMA select{};
+  select.stateMask = select.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageA(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&select));
+  return TRUE;
+}
+
+bool CWizardTabUsesAppDlg::ValidateNext() {
+  if (!capData_) {
+    ShowErrorBox(kMsgUnexpected, nullptr, 80001);
+    return false;
+  }
+  const std::vector<int> rows = list_.SelectedRows();
+  if (rows.empty()) {
+    ShowErrorBox(kMsgSelectItem, nullptr, 80003);
+    return false;
+  }
+  const auto* preset = reinterpret_cast<const sProfCapAppData*>(list_.RowData(rows.front()));
+  if (!preset) {
+    ShowErrorBox(kMsgUnexpected, nullptr, 80002);
+    return false;
+  }
+  capData_->dst.nWidth = preset->dst.nWidth;
+  capData_->dst.nHeight = preset->dst.nHeight;
+  capData_->dst.hPreviewWnd = nullptr;
+  ShowFormattedMessageBox(kMsgUseCamera, preset->profName.c_str(), MB_OK);
+  return true;
+}
+
+}  // namespace halvik::control

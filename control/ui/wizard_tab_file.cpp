@@ -1,0 +1,116 @@
+#include <windows.h>
+
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include "control/core/library_module.h"
+#include "control/core/messages.h"
+#include "control/ui/wizard_pages.h"
+
+namespace halvik::control {
+namespace {
+
+constexpr int kEdit = 3015;
+constexpr int kBrowse = 3016;
+constexpr UINT kMsgMovieFilter = 1008;
+constexpr RECT kContent{21, 60, 637, 261};
+
+bool PathExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// "name|pattern|...||" as the file dialog wants it: NUL-separated, double NUL at the end.
+std::string DialogFilter(std::string text) {
+  for (char& c : text) {
+    if (c == '|') c = '\0';
+  }
+  text.push_back('\0');
+  return text;
+}
+
+RECT WindowRectIn(HWND parent, HWND child) {
+  RECT rect{};
+  GetWindowRect(child, &rect);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+}  // namespace
+
+BOOL CWizardTabFileDlg::OnInitDialog() {
+  if (!capData_) {
+    ShowErrorBox(kMsgInitFailed, nullptr, 50000);
+    return TRUE;
+  }
+  if (browse_.Attach(Item(kBrowse))) browse_.SetFaces(2117, 2118, 2117, 2119);
+  OnCommandId(kBrowse, [this] { Browse(); });
+
+  const HWND edit = Item(kEdit);
+  const RECT editRect = WindowRectIn(Hwnd(), edit), buttonRect = WindowRectIn(Hwnd(), Item(kBrowse));
+  const int rowWidth = (kContent.right - kContent.left) - 28;
+  const int rowHeight = editRect.bottom - editRect.top;
+  const int x = kContent.left + 14, y = kContent.top + ((kContent.bottom - kContent.top) - rowHeight) / 2;
+  const int buttonWidth = buttonRect.right - buttonRect.left, buttonHeight = buttonRect.bottom - buttonRect.top;
+  const int editWidth = rowWidth - (buttonWidth + 9);
+  SetWindowPos(edit, nullptr, x, y, editWidth, rowHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Item(kBrowse), nullptr, x + editWidth + 9, y + (rowHeight - buttonHeight) / 2, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  DragAcceptFiles(Hwnd(), TRUE);
+  if (capData_->src.nKind == engine::kCapKindMovie) SetDlgItemTextA(Hwnd(), kEdit, capData_->filePath.c_str());
+  return TRUE;
+}
+
+bool CWizardTabFileDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+  if (message == WM_DROPFILES) {
+    const auto drop = reinterpret_cast<HDROP>(wParam);
+    char path[MAX_PATH] = {};
+    if (DragQueryFileA(drop, 0, path, sizeof path)) SetDlgItemTextA(Hwnd(), kEdit, path);
+    DragFinish(drop);
+    result = 0;
+    return true;
+  }
+  return CWizardTabCapBaseDlg::OnMessage(message, wParam, lParam, result);
+}
+
+void CWizardTabFileDlg::Browse() {
+  const std::string filter = DialogFilter(LoadLibraryString(kMsgMovieFilter));
+  const std::string current = DialogItemText(Hwnd(), kEdit);
+  char path[MAX_PATH] = {};
+  lstrcpynA(path, current.c_str(), sizeof path);
+  std::string folder = current;
+  const size_t slash = folder.find_last_of("\\/");
+  folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);
+  OPENFILENAMEA open{};
+  open.lStructSize = sizeof open;
+  open.hwndOwner = GetAncestor(Hwnd(), GA_ROOT);
+  open.lpstrFilter = filter.c_str();
+  open.lpstrFile = path;
+  open.nMaxFile = sizeof path;
+  open.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  open.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST;
+  if (GetOpenFileNameA(&open)) SetDlgItemTextA(Hwnd(), kEdit, path);
+}
+
+bool CWizardTabFileDlg::ValidateNext() {
+  if (!capData_) {
+    ShowErrorBox(kMsgUnexpected, nullptr, 50000);
+    return false;
+  }
+  const std::string path = DialogItemText(Hwnd(), kEdit);
+  if (path.empty()) {
+    ShowErrorBox(kMsgNoFileSelected, nullptr, 50001);
+    return false;
+  }
+  if (!PathExists(path)) {
+    ShowErrorBox(kMsgFileMissing, path.c_str(), 50002);
+    return false;
+  }
+  engine::CapFileInfo info{};
+  if (!main_.Engine() || !main_.Engine().GetFileInfo(path.c_str(), info)) {
+    ShowErrorBox(kMsgNotAMovie, path.c_str(), 50003);
+    return false;
+  }
+  capData_->SetFileSource(path);
+  capData_->dst.nFps = 30;
+  return true;
+}
+
+}  // namespace halvik::control

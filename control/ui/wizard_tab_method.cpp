@@ -1,0 +1,193 @@
+#include <cstdio>
+
+#include "control/core/library_module.h"
+#include "control/core/messages.h"
+#include "control/ui/capture_window_picker.h"
+#include "control/ui/wizard_pages.h"
+
+namespace halvik::control {
+namespace {
+
+constexpr std::array<WizardChoice, 3> kMethodChoices{{
+    {3027, 68, 2114, 2115, 2116, 2107, 1060},
+    {3011, 156, 2111, 2112, 2113, 2106, 1059},
+    {3029, 246, 2108, 2109, 2110, 2105, 1058},
+}};
+constexpr int kCaptionStatic = 3025;
+constexpr UINT kMsgWholeDesktop = 1013;
+constexpr UINT kMsgRegion = 1014;
+constexpr UINT kMsgWindow = 1015;
+constexpr UINT kMsgSelectMethod = 1010;
+constexpr UINT kRegionChanged = WM_USER + 21;  // 1045 from the overlay
+constexpr UINT kWindowFound = WM_USER + 22;    // 1046 from the picker
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace
+
+CWizardTabCapMethodDlg::CWizardTabCapMethodDlg(CQuenbyCapData* capData, CQuenbyMain& main)
+    : CWizardChoicePage(kPageMethod, capData, main, kMethodChoices) {}
+
+BOOL CWizardTabCapMethodDlg::OnInitDialog() {
+  if (!overlay_.Start(Hwnd()) || !SkinChoices()) {
+    ShowErrorBox(kMsgInitFailed, nullptr, 90000);
+    return TRUE;
+  }
+  method_ = 1;
+  if (capData_ && capData_->src.nKind == engine::kCapKindWindow) {
+    method_ = 3;
+    window_ = capData_->src.window.hWnd;
+  } else if (capData_ && capData_->src.nKind == engine::kCapKindDesktop) {
+    const RECT area = capData_->src.desktop.rcArea;
+    // An empty area is the whole desktop to the engine.
+    if (!IsRectEmpty(&area) && !SameRect(area, PrimaryScreenRect())) {
+      method_ = 2;
+      region_ = area;
+    }
+  }
+  group_.Select(method_ - 1);
+  overlay_.SetNotify(Hwnd(), kRegionChanged);
+  overlay_.MoveTo(region_);
+  return TRUE;
+}
+
+void CWizardTabCapMethodDlg::OnActivated() {
+  if (method_ >= 1) Select(method_ - 1);
+}
+
+void CWizardTabCapMethodDlg::ShowCaption() {
+  std::string text;
+  char buffer[512] = {};
+  if (method_ == 1) {
+    text = LoadLibraryString(kMsgWholeDesktop);
+  } else if (method_ == 2) {
+    std::snprintf(buffer, sizeof buffer, LoadLibraryString(kMsgRegion).c_str(), static_cast<int>(region_.left),
+                  static_cast<int>(region_.top), static_cast<int>(region_.right), static_cast<int>(region_.bottom));
+    text = buffer;
+  } else if (method_ == 3) {
+    char title[260] = {};
+    if (window_) GetWindowTextA(window_, title, sizeof title);
+    std::snprintf(buffer, sizeof buffer, LoadLibraryString(kMsgWindow).c_str(), title);
+    text = buffer;
+  }
+  SetDlgItemTextA(Hwnd(), kCaptionStatic, text.c_str());
+  RECT band{};
+  GetClientRect(Hwnd(), &band);
+  band.top = 50;
+  band.bottom = 62;
+  InvalidateRect(Hwnd(), &band, FALSE);
+}
+
+void CWizardTabCapMethodDlg::OnChoice(int index) {
+  method_ = index + 1;
+  overlay_.Show(method_ == 2);
+  Preview();
+  ShowCaption();
+  if (method_ == 3) PickWindow();
+}
+
+void CWizardTabCapMethodDlg::PickWindow() {
+  const HWND wizard = GetAncestor(Hwnd(), GA_ROOT);
+  if (!wizard) {
+    ShowErrorBox(kMsgUnexpected, nullptr, 90004);
+    return;
+  }
+  ShowWindow(wizard, SW_HIDE);
+  ui::CGetCaptureWindowHandle picker(Hwnd());
+  picker.SetNotify(Hwnd(), kWindowFound);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  const bool picked = picker.Run(cursor.x, cursor.y) && picker.Picked();
+  ShowWindow(wizard, SW_SHOW);
+  if (!picked) return;
+  window_ = picker.LastWindow();
+  Preview();
+  ShowCaption();
+}
+
+bool CWizardTabCapMethodDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+  if (message == kRegionChanged) {
+    region_ = overlay_.Region();
+    Preview();
+    ShowCaption();
+    result = TRUE;
+    return true;
+  }
+  if (message == kWindowFound) {
+    window_ = reinterpret_cast<HWND>(wParam);
+    Preview();
+    ShowCaption();
+    result = TRUE;
+    return true;
+  }
+  return CWizardChoicePage::OnMessage(message, wParam, lParam, result);
+}
+
+bool CWizardTabCapMethodDlg::WriteChoice(CQuenbyCapData* record) {
+  if (!record) {
+    ShowErrorBox(kMsgUnexpected, nullptr, 90003);
+    return false;
+  }
+  switch (method_) {
+    case 1:
+      record->SetWholeDesktop();
+      return true;
+    case 2:
+      region_ = overlay_.Region();
+      record->src = {};
+      record->src.nKind = engine::kCapKindDesktop;
+      record->src.desktop.rcArea = region_;
+      return true;
+    case 3:
+      record->src = {};
+      record->src.nKind = engine::kCapKindWindow;
+      record->src.window.hWnd = window_;
+      return true;
+    default:
+      ShowErrorBox(kMsgSelectMethod, nullptr, 90002);
+      return false;
+  }
+}
+
+void CWizardTabCapMethodDlg::Preview() {
+  CQuenbyCapData choice;
+  if (!WriteChoice(&choice)) return;
+  main_.SetSource(&choice.src);
+  if (main_.Engine() && main_.Engine().IsExecute()) main_.Execute(1);
+}
+
+void CWizardTabCapMethodDlg::StopPreview() {
+  overlay_.Show(false);
+  if (!main_.Engine()) {
+    ShowErrorBox(kMsgUnexpected, nullptr, 30008);
+    return;
+  }
+  // The wrapper reports a failure itself and tells the toolbar about the stop.
+  main_.Execute(2);
+}
+
+bool CWizardTabCapMethodDlg::ValidateNext() {
+  if (!capData_) {
+    ShowErrorBox(kMsgUnexpected, nullptr, 90001);
+    return false;
+  }
+  if (!WriteChoice(capData_)) return false;
+  StopPreview();
+  return true;
+}
+
+bool CWizardTabCapMethodDlg::PrepareBack() {
+  StopPreview();
+  return true;
+}
+
+void CWizardTabCapMethodDlg::OnDraw(HDC dc, const RECT& client) {
+  CWizardChoicePage::OnDraw(dc, client);
+  const RECT band{client.left, 50, client.right, 62};
+  DrawWizardText(dc, DialogItemText(Hwnd(), kCaptionStatic), band, 12, 700, RGB(195, 177, 161),
+                 DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+}  // namespace halvik::control
