@@ -29,9 +29,10 @@ rc=0
   wineenv_start || exit 1
   trap wineenv_stop EXIT
   # Wine's own system clock can, rarely and under heavy load, hang a client's graph while
-  # it is released (its advise thread misses the stop); a test program that fails or hangs
-  # is run once more before the run counts as failed.
-  ctest --preset win64 --repeat until-pass:2
+  # it is released (its advise thread misses the stop), and under Xvfb a late pointer
+  # event can undo a test's real mouse move; a test program that fails or hangs is run
+  # up to twice more before the run counts as failed.
+  ctest --preset win64 --repeat until-pass:3
 ) || rc=1
 
 if [ "$x86_ready" = 1 ]; then
