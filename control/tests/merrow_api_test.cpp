@@ -12,6 +12,7 @@
 
 #include "camera/tests/capture_graph.h"
 #include "control/tests/merrow_dll.h"
+#include "control/tests/settings_file.h"
 #include "tests/support/box_catcher.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_support.h"
@@ -28,24 +29,6 @@ const char kNotInitialisedBox[] = "\x8f\x89\x8a\xfa\x89\xbb\x82\xb3\x82\xea\x82\
 const char kUnexpected30008[] = "\x97\x5c\x8a\xfa\x82\xb9\x82\xca\x83\x47\x83\x89\x81\x5b\x82\xaa\x94\xad\x90\xb6"
                                 "\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42\n[Error Code=7538]";
 
-std::string AppSettingsPath() {
-  char appData[MAX_PATH] = {};
-  SHGetSpecialFolderPathA(GetDesktopWindow(), appData, CSIDL_APPDATA, FALSE);
-  return std::string(appData) + "\\Halvik\\Tollan\\CapProfDataApp.cpf";
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  SHCreateDirectoryExA(nullptr, path.substr(0, path.find_last_of('\\')).c_str(), nullptr);
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 // A stored setting: the desktop region (100,100)-(420,340) at 320 x 240 and 15 fps.
 const char kRegionSetting[] =
     "[DSTINFO]\r\nVer=1\r\nVideo_FrameRate=15\r\nVideo_Height=240\r\nVideo_Width=320\r\n\r\n"
@@ -58,7 +41,7 @@ class MerrowApiTest : public testing::Test {
   static void SetUpTestSuite() {
     ASSERT_EQ(test::RunCommand("regsvr32.exe /s \"" + test::SiblingPath("Pellam.ax") + "\""), 0);
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Halvik\\Merrow");
-    DeleteFileA(AppSettingsPath().c_str());
+    DeleteFileA(test::AppSettingsPath().c_str());
     ASSERT_TRUE(dll_.Load());
     owner_ = test::CreateHiddenOwner();
   }
@@ -152,24 +135,24 @@ TEST_F(MerrowApiTest, InitialisedCommandsFollowTheStateWords) {
 }
 
 TEST_F(MerrowApiTest, StoredSettingIsRestoredAndWrittenBackUnchanged) {
-  WriteFile(AppSettingsPath(), kRegionSetting);
+  test::WriteWholeFile(test::AppSettingsPath(), kRegionSetting);
   // In another process: start, which loads the setting, and end, which writes it again.
   test::ChildProcess host;
   ASSERT_TRUE(host.Start("merrow_host.exe", "restart"));
   ASSERT_EQ(host.Wait(60000), 0x201) << "the host reports the capture-state word: stopped region source";
-  EXPECT_EQ(ReadFile(AppSettingsPath()), kRegionSetting);
+  EXPECT_EQ(test::ReadWholeFile(test::AppSettingsPath()), kRegionSetting);
 }
 
 TEST_F(MerrowApiTest, CorruptSettingFallsBackToTheDefault) {
-  WriteFile(AppSettingsPath(), "[DSTINFO]\r\nx=1\r\n[DSTINFO]\r\n");
+  test::WriteWholeFile(test::AppSettingsPath(), "[DSTINFO]\r\nx=1\r\n[DSTINFO]\r\n");
   BoxCatcher catcher("Pavoluna", IDOK);
   ASSERT_EQ(dll_.Initialize(owner_), 1) << "the application still starts";
   const auto box = catcher.Result();
   ASSERT_TRUE(box.found);
-  EXPECT_EQ(box.text.find("\"" + AppSettingsPath() + "\""), 0u) << box.text;
+  EXPECT_EQ(box.text.find("\"" + test::AppSettingsPath() + "\""), 0u) << box.text;
   EXPECT_EQ(dll_.GetCaptureState(), 0x201);
   EXPECT_EQ(dll_.Finalize(), 1);
-  EXPECT_NE(ReadFile(AppSettingsPath()).find("Video_Width=640\r\n"), std::string::npos) << "the default is stored";
+  EXPECT_NE(test::ReadWholeFile(test::AppSettingsPath()).find("Video_Width=640\r\n"), std::string::npos) << "the default is stored";
 }
 
 TEST_F(MerrowApiTest, MissingHelpFileIsNamedInFull) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "control/tests/merrow_dll.h"
+#include "control/tests/settings_file.h"
 #include "tests/support/box_catcher.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_support.h"
@@ -57,13 +58,6 @@ void WriteProfile(const std::string& file, const std::string& name, int width = 
       << "[DSTINFO]\r\nVer=1\r\nVideo_FrameRate=" << fps << "\r\nVideo_Height=" << height << "\r\nVideo_Width=" << width
       << "\r\n\r\n[ProfCapUser]\r\nProfComment=comment of " << name << "\r\nProfName=" << name
       << "\r\nVer=1\r\n\r\n[SRCINFO]\r\nType=2\r\nVer=1\r\n\r\n[SRCINFO_DESKTOP_RECT]\r\nleft=0\r\ntop=0\r\nright=800\r\nbottom=600\r\n";
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -292,7 +286,7 @@ TEST_F(ProfileDialogsTest, NewProfileStartsFromTheDefaultSettingsNotTheCurrentOn
   });
   EXPECT_EQ(result, 1);
   EXPECT_EQ(shownName, L"新規プロファイル");
-  const std::string saved = ReadFile(ProfilePath("CapProfData.cpf"));
+  const std::string saved = test::ReadWholeFile(ProfilePath("CapProfData.cpf"));
   EXPECT_NE(saved.find("Video_Width=640"), std::string::npos) << saved;
   EXPECT_NE(saved.find("Video_Height=480"), std::string::npos) << saved;
   EXPECT_NE(saved.find("Video_FrameRate=24"), std::string::npos) << saved;
@@ -329,7 +323,7 @@ TEST_F(ProfileDialogsTest, RenameAcceptsTheOwnNameAndRefusesAnotherExistingOne) 
   EXPECT_TRUE(refusal.found);
   EXPECT_EQ(refusal.text, Acp("\"beta\"同じプロファイル名が存在します。\n別のプロファイル名を設定してください。"));
   EXPECT_TRUE(stayedOpen);
-  const std::string alpha = ReadFile(ProfilePath("a.cpf"));
+  const std::string alpha = test::ReadWholeFile(ProfilePath("a.cpf"));
   EXPECT_NE(alpha.find("ProfName=alpha"), std::string::npos) << alpha;
   EXPECT_NE(alpha.find("ProfComment=only the comment"), std::string::npos) << alpha;
 }
@@ -363,7 +357,7 @@ TEST_F(ProfileDialogsTest, RenameThatCannotBeSavedKeepsTheOldName) {
   EXPECT_NE(failure.text.find(Acp("プロファイルの書き込みに失敗しました。")), std::string::npos) << failure.text;
   EXPECT_EQ(nameAfter, L"locked");
   EXPECT_EQ(shownAgain, L"locked");
-  EXPECT_NE(ReadFile(ProfilePath("locked.cpf")).find("ProfName=unlocked"), std::string::npos);
+  EXPECT_NE(test::ReadWholeFile(ProfilePath("locked.cpf")).find("ProfName=unlocked"), std::string::npos);
 }
 
 TEST_F(ProfileDialogsTest, DeletingTheSecondOfThreeRemovesOnlyItsFileAndRow) {
@@ -441,8 +435,8 @@ TEST_F(ProfileDialogsTest, SavingUnderAnExistingNameAsksAndNoKeepsTheDialogOpen)
     WaitFor([&] { return !IsWindow(dialog); });
   });
   EXPECT_EQ(question.text, Acp("プロファイル\"keep\"を上書きしても宜しいですか？"));
-  EXPECT_NE(ReadFile(ProfilePath("keep.cpf")).find("Video_Width=320"), std::string::npos);
-  const std::string saved = ReadFile(ProfilePath("CapProfData.cpf"));
+  EXPECT_NE(test::ReadWholeFile(ProfilePath("keep.cpf")).find("Video_Width=320"), std::string::npos);
+  const std::string saved = test::ReadWholeFile(ProfilePath("CapProfData.cpf"));
   EXPECT_NE(saved.find("Video_Width=640"), std::string::npos) << saved;
 }
 

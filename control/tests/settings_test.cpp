@@ -20,6 +20,7 @@
 
 #include "control/core/tests/camera_client.h"
 #include "control/tests/merrow_dll.h"
+#include "control/tests/settings_file.h"
 #include "tests/support/box_catcher.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_support.h"
@@ -39,27 +40,9 @@ const wchar_t kInUseWarning[] =
 const char kLibraryKey[] = "Software\\Halvik\\Merrow";
 const char kMainDataKey[] = "Software\\Halvik\\Merrow\\Main Data";
 
-std::string AppSettingsPath() {
-  char appData[MAX_PATH] = {};
-  SHGetSpecialFolderPathA(GetDesktopWindow(), appData, CSIDL_APPDATA, FALSE);
-  return std::string(appData) + "\\Halvik\\Tollan\\CapProfDataApp.cpf";
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  SHCreateDirectoryExA(nullptr, path.substr(0, path.find_last_of('\\')).c_str(), nullptr);
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 // The stored setting the library starts with: the whole desktop at this size and rate.
 void WriteDesktopSetting(int width, int height, int fps) {
-  WriteFile(AppSettingsPath(), "[DSTINFO]\r\nVer=1\r\nVideo_FrameRate=" + std::to_string(fps) +
+  test::WriteWholeFile(test::AppSettingsPath(), "[DSTINFO]\r\nVer=1\r\nVideo_FrameRate=" + std::to_string(fps) +
                                    "\r\nVideo_Height=" + std::to_string(height) +
                                    "\r\nVideo_Width=" + std::to_string(width) +
                                    "\r\n\r\n[ProfCapUser]\r\nProfComment=\r\nProfName=desk\r\nVer=1\r\n\r\n"
@@ -79,7 +62,7 @@ std::string WriteStillImage(const std::string& name, std::uint8_t blue, std::uin
   put(34, pixels, 4);
   for (std::uint32_t i = 0; i < 64; ++i) put(54 + i * 3, blue | green << 8 | static_cast<std::uint32_t>(red) << 16, 3);
   const std::string path = test::TempFilePath(name);
-  WriteFile(path, file);
+  test::WriteWholeFile(path, file);
   return path;
 }
 
@@ -223,7 +206,7 @@ class SettingsTest : public testing::Test {
   }
   void SetUp() override {
     RegDeleteTreeA(HKEY_CURRENT_USER, kLibraryKey);
-    DeleteFileA(AppSettingsPath().c_str());
+    DeleteFileA(test::AppSettingsPath().c_str());
   }
   void Start() {
     owner_.Reset(test::CreateHiddenOwner());
@@ -257,7 +240,7 @@ class SettingsTest : public testing::Test {
   std::string FinalSetting() {
     dll_.Finalize();
     owner_.Reset();
-    return ReadFile(AppSettingsPath());
+    return test::ReadWholeFile(test::AppSettingsPath());
   }
 
   static test::MerrowDll dll_;

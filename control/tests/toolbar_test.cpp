@@ -11,6 +11,7 @@
 #include <string>
 
 #include "control/tests/merrow_dll.h"
+#include "control/tests/settings_file.h"
 #include "shell/pipe/pipe_server.h"
 #include "shell/pipe/srv_event_handler.h"
 #include "shell/pipe_request.h"
@@ -27,14 +28,8 @@ constexpr int kStop = 3017, kPlayPause = 3018, kQuit = 3021, kPreviewToggle = 30
               kTimeText = 3044, kPreview = 221;
 constexpr UINT kUpdateControls = WM_USER + 22;
 
-std::string AppSettingsPath() {
-  char appData[MAX_PATH] = {};
-  SHGetSpecialFolderPathA(GetDesktopWindow(), appData, CSIDL_APPDATA, FALSE);
-  return std::string(appData) + "\\Halvik\\Tollan\\CapProfDataApp.cpf";
-}
-
 void WriteMovieSetting(const std::string& movie) {
-  const std::string path = AppSettingsPath();
+  const std::string path = test::AppSettingsPath();
   SHCreateDirectoryExA(nullptr, path.substr(0, path.find_last_of('\\')).c_str(), nullptr);
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       << "[DSTINFO]\r\nVer=1\r\nVideo_FrameRate=30\r\nVideo_Height=480\r\nVideo_Width=640\r\n\r\n"
@@ -94,7 +89,7 @@ class ToolbarTest : public testing::Test {
   }
   void SetUp() override {
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Halvik\\Merrow");
-    DeleteFileA(AppSettingsPath().c_str());
+    DeleteFileA(test::AppSettingsPath().c_str());
   }
   void Start() {
     owner_.Reset(test::CreateHiddenOwner());

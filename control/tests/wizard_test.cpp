@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "control/tests/merrow_dll.h"
+#include "control/tests/settings_file.h"
 #include "tests/support/box_catcher.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_support.h"
@@ -30,14 +31,8 @@ constexpr int kDesktop = 3003, kMovie = 3002, kFps10 = 3006, kFps30 = 3009, kWho
               kFileEdit = 3015;
 constexpr char kBoxCaption[] = "Pavoluna";
 
-std::string AppSettingsPath() {
-  char appData[MAX_PATH] = {};
-  SHGetSpecialFolderPathA(GetDesktopWindow(), appData, CSIDL_APPDATA, FALSE);
-  return std::string(appData) + "\\Halvik\\Tollan\\CapProfDataApp.cpf";
-}
-
 void WriteSetting(const std::string& dst, const std::string& src) {
-  const std::string path = AppSettingsPath();
+  const std::string path = test::AppSettingsPath();
   SHCreateDirectoryExA(nullptr, path.substr(0, path.find_last_of('\\')).c_str(), nullptr);
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       << "[DSTINFO]\r\nVer=1\r\n" << dst << "\r\n[ProfCapUser]\r\nProfComment=\r\nProfName=test\r\nVer=1\r\n\r\n"
@@ -58,7 +53,7 @@ void WriteMovieSetting(const std::string& movie) {
 
 // "Key=value" of the stored setting, empty when missing.
 std::string StoredValue(const std::string& key) {
-  for (const std::string& line : test::ReadLines(AppSettingsPath())) {
+  for (const std::string& line : test::ReadLines(test::AppSettingsPath())) {
     if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
   }
   return {};
@@ -191,7 +186,7 @@ class WizardTest : public testing::Test {
   }
   void SetUp() override {
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Halvik\\Merrow");
-    DeleteFileA(AppSettingsPath().c_str());
+    DeleteFileA(test::AppSettingsPath().c_str());
   }
   void Start() {
     owner_.Reset(test::CreateHiddenOwner());
