@@ -3,6 +3,7 @@
 # LLVMFuzzerTestOneInput and is declared with halvik_fuzz) with clang's libFuzzer,
 # AddressSanitizer and UndefinedBehaviorSanitizer, and runs each one for the given time.
 #   scripts/fuzz.sh [seconds per target, default 60] [target ...]
+# FUZZ_RUNS=N stops each target after N executions instead (the time still caps it).
 # The corpus of each target grows in build/fuzz/corpus/<target> (seeded from the
 # target's fuzz_seeds folder) and is kept between runs; crashes land in
 # build/fuzz/findings/<target>. A summary line per target (executions, coverage,
@@ -46,7 +47,7 @@ for target in "${targets[@]}"; do
   echo "== $target: $seconds s"
   set +e
   "$out/bin/$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$findings/" \
-    -rss_limit_mb=2048 -timeout=10 "$corpus" >"$log" 2>&1
+    -rss_limit_mb=2048 -timeout=10 ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} "$corpus" >"$log" 2>&1
   code=$?
   set -e
   runs=$(grep -oP 'stat::number_of_executed_units:\s*\K[0-9]+' "$log" | tail -n 1)
