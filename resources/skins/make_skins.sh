@@ -45,7 +45,8 @@
 #          plays its clip instead; kept so the range is whole)
 #   2117 / 2118 / 2119 "..." file button (normal, pressed, hover) 40x22
 #  Version dialog (2009): 2011 logo 300x100, 2128 emblem 78x78
-# Icons: 2003 the library's window icon; 129 on air and 130 idle (the shell's tray).
+# Icons: 2003 the library's window icon; 128 the shell's application icon, 129 on air
+# and 130 idle (the shell's tray).
 set -euo pipefail
 
 out=${1:?usage: make_skins.sh <output folder>}
@@ -439,6 +440,10 @@ icons() {
   local off32=${cam32//BODYC/'#8A96A1'}; off32=${off32//EDGE/'#5E6A75'}; off32=${off32//LENS/'#3A444E'}
   local off16=${cam16//BODYC/'#8A96A1'}; off16=${off16//LENS/'#3A444E'}
   icon 130 "$off32" "$off16"
+  # Application: the teal camera on the library's dark tile.
+  local app32=${cam32//BODYC/$TEAL}; app32=${app32//EDGE/$TEAL_HI}; app32=${app32//LENS/$CH_LO}
+  local app16=${cam16//BODYC/$TEAL}; app16=${app16//LENS/$CH_LO}
+  icon 128 "fill $CH roundrectangle 0,0 31,31 6,6 $app32" "fill $CH roundrectangle 0,0 15,15 3,3 $app16"
 }
 
 toolbar

@@ -54,7 +54,7 @@ inline std::map<int, Size> ExpectedBitmaps() {
 }
 
 // The icons and the sizes each must hold.
-inline constexpr int kIcons[] = {2003, 129, 130};
+inline constexpr int kIcons[] = {2003, 128, 129, 130};
 inline constexpr int kIconSizes[] = {16, 32};
 
 }  // namespace skins

@@ -106,7 +106,7 @@ TEST(Skins, FragmentListsExactlyTheBitmaps) {
   EXPECT_TRUE(missing.empty()) << "not in skins.rc:" << Listed(missing);
   EXPECT_TRUE(extra.empty()) << "unknown in skins.rc:" << Listed(extra);
   EXPECT_EQ(FragmentIds("skins.rc", "ICON", "ico"), std::set<int>{2003});
-  EXPECT_EQ(FragmentIds("shell_icons.rc", "ICON", "ico"), (std::set<int>{129, 130}));
+  EXPECT_EQ(FragmentIds("shell_icons.rc", "ICON", "ico"), (std::set<int>{128, 129, 130}));
 }
 
 TEST(Skins, IconsHoldSixteenAndThirtyTwo) {

@@ -1,0 +1,165 @@
+#include "shell/tollan/tests/tollan_driver.h"
+
+#include <psapi.h>
+
+#include "tests/support/test_support.h"
+
+namespace halvik::test {
+
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > timeoutMs) return false;
+    Sleep(30);
+  }
+  return true;
+}
+
+namespace {
+
+struct sEnumQuery {
+  DWORD processId;
+  bool visibleOnly;
+  std::vector<sTopWindow>* found;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
+  auto* query = reinterpret_cast<sEnumQuery*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != query->processId || (query->visibleOnly && !IsWindowVisible(window))) return TRUE;
+  sTopWindow top;
+  top.window = window;
+  char className[128] = {};
+  GetClassNameA(window, className, sizeof className);
+  top.className = className;
+  wchar_t caption[256] = {};
+  GetWindowTextW(window, caption, 256);
+  top.caption = caption;
+  GetWindowRect(window, &top.rect);
+  query->found->push_back(top);
+  return TRUE;
+}
+
+BOOL CALLBACK FindMarked(HWND window, LPARAM param) {
+  auto* query = reinterpret_cast<std::pair<DWORD, HWND>*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != query->first || !GetPropA(window, "HalvikDovo_App_WndName")) return TRUE;
+  query->second = window;
+  return FALSE;
+}
+
+}  // namespace
+
+std::vector<sTopWindow> TopWindowsOf(DWORD processId, bool visibleOnly) {
+  std::vector<sTopWindow> found;
+  sEnumQuery query{processId, visibleOnly, &found};
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&query));
+  return found;
+}
+
+HWND FindTopWindow(DWORD processId, const char* className, const wchar_t* caption) {
+  for (const sTopWindow& top : TopWindowsOf(processId)) {
+    if (top.className == className && (!caption || top.caption == caption)) return top.window;
+  }
+  return nullptr;
+}
+
+TollanProcess::~TollanProcess() {
+  if (!Running()) return;
+  TerminateProcess(process_.Get(), 99);
+  WaitForSingleObject(process_.Get(), 10000);
+}
+
+bool TollanProcess::Start() {
+  std::string commandLine = "\"" + SiblingPath("Tollan.exe") + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION created{};
+  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &created))
+    return false;
+  CloseHandle(created.hThread);
+  process_.Reset(created.hProcess);
+  processId_ = created.dwProcessId;
+  return true;
+}
+
+HWND TollanProcess::WaitHiddenWindow(DWORD timeoutMs) {
+  std::pair<DWORD, HWND> query{processId_, nullptr};
+  WaitUntil(
+      [&] {
+        EnumWindows(FindMarked, reinterpret_cast<LPARAM>(&query));
+        return query.second != nullptr || !Running();
+      },
+      timeoutMs);
+  hidden_ = query.second;
+  return hidden_;
+}
+
+bool TollanProcess::Running() const {
+  return process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT;
+}
+
+int TollanProcess::WaitExit(DWORD timeoutMs) {
+  if (!process_ || WaitForSingleObject(process_.Get(), timeoutMs) != WAIT_OBJECT_0) return -1;
+  DWORD code = 0;
+  GetExitCodeProcess(process_.Get(), &code);
+  return static_cast<int>(code);
+}
+
+bool TollanProcess::Responsive() const {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(hidden_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result) != 0;
+}
+
+std::size_t TollanProcess::PrivateBytes() const {
+  PROCESS_MEMORY_COUNTERS_EX counters{};
+  counters.cb = sizeof counters;
+  if (!GetProcessMemoryInfo(process_.Get(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters))
+    return 0;
+  return counters.PrivateUsage;
+}
+
+void SetStartExecWizard(int value) {
+  const char kKey[] = "Software\\Halvik\\Merrow\\Main Data";
+  if (value < 0) {
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, kKey, "StartExecWizard");
+    return;
+  }
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return;
+  const DWORD data = static_cast<DWORD>(value);
+  RegSetValueExA(key, "StartExecWizard", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data);
+  RegCloseKey(key);
+}
+
+sScreenPixels GrabScreen(const RECT& rect) {
+  sScreenPixels grab;
+  grab.width = rect.right - rect.left;
+  grab.height = rect.bottom - rect.top;
+  if (grab.width <= 0 || grab.height <= 0) return {};
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), grab.width, -grab.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap && bits) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, grab.width, grab.height, screen, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    const auto* src = static_cast<const std::uint32_t*>(bits);
+    grab.pixels.assign(src, src + static_cast<std::size_t>(grab.width) * grab.height);
+    for (std::uint32_t& p : grab.pixels) p &= 0xFFFFFF;
+    SelectObject(memory, old);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  if (grab.pixels.empty()) return {};
+  return grab;
+}
+
+}  // namespace halvik::test

@@ -1,0 +1,73 @@
+// Drives the real Tollan.exe from a test: starts it beside the test program (in the
+// test's own working folder and Wine prefix), finds its hidden window by the property it
+// carries, reads its windows and the screen, and waits for its own state.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/win/owners.h"
+
+namespace halvik::test {
+
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000);
+
+// The visible top-level windows of a process: handle, class, caption and rectangle.
+struct sTopWindow {
+  HWND window = nullptr;
+  std::string className;
+  std::wstring caption;
+  RECT rect{};
+  bool operator==(const sTopWindow& other) const {
+    return window == other.window && className == other.className && caption == other.caption &&
+           EqualRect(&rect, &other.rect);
+  }
+};
+std::vector<sTopWindow> TopWindowsOf(DWORD processId, bool visibleOnly = true);
+HWND FindTopWindow(DWORD processId, const char* className, const wchar_t* caption = nullptr);
+
+class TollanProcess {
+ public:
+  TollanProcess() = default;
+  ~TollanProcess();
+  TollanProcess(const TollanProcess&) = delete;
+  TollanProcess& operator=(const TollanProcess&) = delete;
+
+  bool Start();
+  // The hidden window once the application has created it, or null after the wait.
+  HWND WaitHiddenWindow(DWORD timeoutMs = 30000);
+  HWND Hidden() const { return hidden_; }
+  DWORD Id() const { return processId_; }
+  HANDLE Process() const { return process_.Get(); }
+  bool Running() const;
+  // The exit code, or -1 when the process did not end within the wait.
+  int WaitExit(DWORD timeoutMs = 30000);
+
+  void PostCommand(unsigned id) const { PostMessageA(hidden_, WM_COMMAND, id, 0); }
+  // Whether the application's thread answers a sent message (it is not stalled).
+  bool Responsive() const;
+  // Private memory of the process in bytes.
+  std::size_t PrivateBytes() const;
+
+ private:
+  halvik::UniqueHandle process_;
+  DWORD processId_ = 0;
+  HWND hidden_ = nullptr;
+};
+
+// StartExecWizard in the library's settings: a value, or none (the default) for -1.
+void SetStartExecWizard(int value);
+
+// The screen as 0x00RRGGBB pixels.
+struct sScreenPixels {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+sScreenPixels GrabScreen(const RECT& rect);
+
+}  // namespace halvik::test

@@ -1,0 +1,326 @@
+// The tray application as a user and other programs meet it: the real Tollan.exe started
+// beside this test, driven through its hidden window, its tray menu, the control pipe
+// and WM_COPYDATA, and watched through its windows, the screen and its files.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "control/pipe/pipe_client.h"
+#include "control/tests/settings_file.h"
+#include "shell/pipe_request.h"
+#include "shell/tollan/tests/tollan_driver.h"
+#include "shell/tollan/tollan_ids.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/test_support.h"
+
+namespace halvik::test {
+namespace {
+
+constexpr UINT kTrayCallback = WM_USER + 10;
+constexpr UINT kCopyDataFreed = WM_USER + 21;
+constexpr UINT kPipeQuit = WM_USER + 221;
+constexpr int kWizardHost = 3000, kWizardCross = 3054;
+const wchar_t kSettingsCaption[] = L"設定";
+
+// The wizard frame (dialog 2001): the page host and the close cross.
+HWND FindWizard(DWORD processId) {
+  for (const sTopWindow& top : TopWindowsOf(processId)) {
+    if (GetDlgItem(top.window, kWizardHost) && GetDlgItem(top.window, kWizardCross)) return top.window;
+  }
+  return nullptr;
+}
+
+int CountTopWindows(DWORD processId, const char* className, const wchar_t* caption) {
+  int count = 0;
+  for (const sTopWindow& top : TopWindowsOf(processId)) {
+    if (top.className == className && top.caption == caption) ++count;
+  }
+  return count;
+}
+
+// One row of the tray menu as drawn: greyed rows have the grey-text colour and none of
+// the menu-text colour. Rows are told apart by the background between them; the
+// separator (no text colour at all) is left out.
+enum class RowLook { kEnabled, kGreyed };
+
+std::vector<RowLook> MenuRows(HWND menuWindow) {
+  RECT rect{};
+  GetWindowRect(menuWindow, &rect);
+  const sScreenPixels grab = GrabScreen(rect);
+  const auto rgb = [](COLORREF c) { return static_cast<std::uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c); };
+  const std::uint32_t text = rgb(GetSysColor(COLOR_MENUTEXT)), grey = rgb(GetSysColor(COLOR_GRAYTEXT));
+  const std::uint32_t background = grab.At(grab.width / 2, 4);
+  std::vector<RowLook> rows;
+  int textPixels = 0, greyPixels = 0;
+  bool inBand = false;
+  for (int y = 3; y < grab.height - 3; ++y) {
+    int ink = 0;
+    for (int x = 3; x < grab.width - 3; ++x) {
+      const std::uint32_t p = grab.At(x, y);
+      if (p != background) ++ink;
+      if (p == text) ++textPixels;
+      if (p == grey) ++greyPixels;
+    }
+    if (ink > 0) {
+      inBand = true;
+      continue;
+    }
+    if (inBand) {
+      if (textPixels > 4) rows.push_back(RowLook::kEnabled);
+      else if (greyPixels > 4) rows.push_back(RowLook::kGreyed);
+    }
+    inBand = false;
+    textPixels = greyPixels = 0;
+  }
+  return rows;
+}
+
+class TollanTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(RunCommand("regsvr32.exe /s \"" + SiblingPath("Pellam.ax") + "\""), 0);
+  }
+  void SetUp() override {
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Halvik\\Merrow");
+    DeleteFileA(AppSettingsPath().c_str());
+    SetStartExecWizard(0);
+  }
+  // Starts the application and waits for its hidden window and its toolbar.
+  void Start(TollanProcess& app) {
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(app.WaitHiddenWindow()) << "exit code " << app.WaitExit(0);
+  }
+  // Opens the tray menu as a right click on the icon does; the menu's window.
+  HWND OpenTrayMenu(const TollanProcess& app) {
+    SetCursorPos(600, 700);
+    PostMessageA(app.Hidden(), kTrayCallback, 10, WM_RBUTTONDOWN);
+    HWND menu = nullptr;
+    WaitUntil([&] { return (menu = FindTopWindow(app.Id(), "#32768")) != nullptr; });
+    return menu;
+  }
+  void CloseTrayMenu(const TollanProcess& app, HWND menu) {
+    PostMessageA(app.Hidden(), WM_CANCELMODE, 0, 0);
+    WaitUntil([&] { return !IsWindowVisible(menu); });
+  }
+  // Quits through the menu's command and expects a clean end.
+  void Quit(TollanProcess& app) {
+    app.PostCommand(ID_APP_QUIT);
+    EXPECT_EQ(app.WaitExit(), 0);
+  }
+};
+
+TEST_F(TollanTest, ASecondCopyExitsAtOnceShowsNothingAndLeavesTheFirstAlone) {
+  TollanProcess first;
+  Start(first);
+  HWND toolbar = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return !TopWindowsOf(first.Id()).empty(); }));
+  const std::vector<sTopWindow> before = TopWindowsOf(first.Id());
+  const HWND foregroundBefore = GetForegroundWindow();
+  (void)toolbar;
+
+  TollanProcess second;
+  ASSERT_TRUE(second.Start());
+  std::vector<sTopWindow> secondWindows;
+  // Everything the second copy ever has on screen, looked at until it is gone.
+  while (second.Running()) {
+    for (const sTopWindow& top : TopWindowsOf(second.Id(), false)) secondWindows.push_back(top);
+    Sleep(5);
+  }
+  EXPECT_EQ(second.WaitExit(), 0);
+  EXPECT_TRUE(secondWindows.empty()) << secondWindows.size() << " windows, the first of class "
+                                     << secondWindows.front().className;
+  EXPECT_EQ(TopWindowsOf(first.Id()), before);
+  EXPECT_EQ(GetForegroundWindow(), foregroundBefore);
+  EXPECT_TRUE(first.Running());
+  Quit(first);
+}
+
+TEST_F(TollanTest, TheWizardOpensOnceTheLoopRunsOnlyWhenStartExecWizardAsks) {
+  struct Case {
+    int value;  // -1: not set, the default
+    bool wizard;
+  };
+  for (const Case c : {Case{0, false}, Case{-1, true}, Case{1, true}}) {
+    SCOPED_TRACE(c.value);
+    SetStartExecWizard(c.value);
+    TollanProcess app;
+    Start(app);
+    if (c.wizard) {
+      HWND wizard = nullptr;
+      ASSERT_TRUE(WaitUntil([&] { return (wizard = FindWizard(app.Id())) != nullptr; }));
+      SaveScreenshot("tollan-wizard-at-start");
+      PostMessageA(wizard, WM_USER + 21, 2, 0);  // the wizard's own close
+      ASSERT_TRUE(WaitUntil([&] { return FindWizard(app.Id()) == nullptr; }));
+    } else {
+      // The start-up command was queued before the menu request: once the menu shows,
+      // the loop has passed the point where the wizard would have opened.
+      const HWND menu = OpenTrayMenu(app);
+      ASSERT_TRUE(menu);
+      EXPECT_EQ(FindWizard(app.Id()), nullptr);
+      CloseTrayMenu(app, menu);
+    }
+    Quit(app);
+  }
+}
+
+TEST_F(TollanTest, WhileTheSettingsDialogIsOpenOnlyHelpAndQuitStayUsable) {
+  TollanProcess app;
+  Start(app);
+  // Without a dialog every row of the menu is usable.
+  HWND menu = OpenTrayMenu(app);
+  ASSERT_TRUE(menu);
+  const std::vector<RowLook> idle = MenuRows(menu);
+  SaveScreenshot("tollan-tray-menu", menu);
+  CloseTrayMenu(app, menu);
+  EXPECT_EQ(idle, std::vector<RowLook>(8, RowLook::kEnabled));
+
+  app.PostCommand(ID_SETTINGS);
+  HWND settings = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (settings = FindTopWindow(app.Id(), "#32770", kSettingsCaption)) != nullptr; }));
+  // Both are refused while the dialog is open; the menu request behind them shows
+  // when they have been handled.
+  app.PostCommand(ID_SETTINGS);
+  app.PostCommand(ID_WIZARD);
+  menu = OpenTrayMenu(app);
+  ASSERT_TRUE(menu);
+  const std::vector<RowLook> busy = MenuRows(menu);
+  SaveScreenshot("tollan-tray-menu-settings-open");
+  CloseTrayMenu(app, menu);
+  // Wizard, toolbar, capture >, settings, profile >, help, version, quit: the two
+  // popups only hold items that are greyed inside them.
+  using enum RowLook;
+  EXPECT_EQ(busy, (std::vector<RowLook>{kGreyed, kGreyed, kEnabled, kGreyed, kEnabled, kEnabled, kGreyed, kEnabled}));
+  EXPECT_EQ(CountTopWindows(app.Id(), "#32770", kSettingsCaption), 1);
+  EXPECT_EQ(FindWizard(app.Id()), nullptr);
+
+  PostMessageA(settings, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(settings); }));
+  Quit(app);
+}
+
+TEST_F(TollanTest, CopyDataWithCode1345AndDataIsAcceptedAndItsCopyFreed) {
+  TollanProcess app;
+  Start(app);
+  const auto send = [&](ULONG_PTR code, const void* data, DWORD size) {
+    COPYDATASTRUCT block{code, size, const_cast<void*>(data)};
+    DWORD_PTR result = 0xDEAD;
+    SendMessageTimeoutA(app.Hidden(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block), SMTO_ABORTIFHUNG, 10000,
+                        &result);
+    return result;
+  };
+  const char data[] = "Pavoluna";
+  EXPECT_EQ(send(1345, data, sizeof data), TRUE);
+  EXPECT_EQ(send(1345, nullptr, 0), FALSE);
+  EXPECT_EQ(send(1345, data, 0), FALSE);
+  EXPECT_EQ(send(1346, data, sizeof data), FALSE);
+  EXPECT_EQ(send(0, data, sizeof data), FALSE);
+
+  // Many blocks: each copy goes with its follow-up message, so nothing stays behind.
+  std::vector<char> block(64 * 1024, 'x');
+  for (int i = 0; i < 200; ++i) send(1345, block.data(), static_cast<DWORD>(block.size()));
+  ASSERT_TRUE(app.Responsive());
+  const std::size_t before = app.PrivateBytes();
+  constexpr int kBlocks = 5000;
+  for (int i = 0; i < kBlocks; ++i) ASSERT_EQ(send(1345, block.data(), static_cast<DWORD>(block.size())), TRUE);
+  ASSERT_TRUE(app.Responsive());
+  const std::size_t after = app.PrivateBytes();
+  const long long growth = static_cast<long long>(after) - static_cast<long long>(before);
+  std::printf("[ figure ] %d blocks of 64 KB (%d MB in all): private bytes %zu -> %zu, growth %lld KB\n", kBlocks,
+              kBlocks / 16, before, after, growth / 1024);
+  ASSERT_GT(before, 0u) << "the process's memory could not be read";
+  EXPECT_LT(growth, 8ll * 1024 * 1024) << "a leak would keep about " << kBlocks / 16 << " MB";
+  Quit(app);
+}
+
+TEST_F(TollanTest, HostileCopyDataAndPipeRequestsNeitherCrashNorStallIt) {
+  TollanProcess app;
+  Start(app);
+  std::mt19937 random(1345);
+  // Blocks of every size up to 16 MB with any code, and forged follow-ups that name
+  // addresses the application never handed out.
+  for (DWORD size : {1u, 7u, 21u, 4096u, 65537u, 1u << 20, 5u << 20, 16u << 20}) {
+    std::vector<unsigned char> data(size);
+    for (auto& b : data) b = static_cast<unsigned char>(random());
+    for (ULONG_PTR code : {ULONG_PTR{1345}, ULONG_PTR{0}, ULONG_PTR{1045}, ~ULONG_PTR{0}}) {
+      COPYDATASTRUCT block{code, size, data.data()};
+      DWORD_PTR result = 0;
+      SendMessageTimeoutA(app.Hidden(), WM_COPYDATA, random(), reinterpret_cast<LPARAM>(&block), SMTO_ABORTIFHUNG,
+                          20000, &result);
+    }
+  }
+  for (int i = 0; i < 200; ++i) {
+    PostMessageA(app.Hidden(), kCopyDataFreed, random(), static_cast<LPARAM>(random()) << 4);
+  }
+  ASSERT_TRUE(app.Running());
+  ASSERT_TRUE(app.Responsive());
+
+  // Pipe requests that are not the quit request: garbage, a header claiming far more
+  // than it sends, a kind-3 request with a short body, other messages, and 1246.
+  const auto raw = [](const std::vector<std::uint8_t>& bytes) {
+    const HANDLE pipe = CreateFileA(pipe::kPipePath, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (pipe == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const BOOL ok = WriteFile(pipe, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(pipe);
+    return ok != FALSE;
+  };
+  const auto request = [](std::uint32_t total, std::uint8_t kind, std::uint32_t message, std::size_t bodyBytes) {
+    std::vector<std::uint8_t> bytes(28 + bodyBytes, 0);
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(total >> (8 * i));
+    bytes[4] = 1;
+    bytes[5] = kind;
+    for (int i = 0; i < 4; ++i) bytes[20 + i] = static_cast<std::uint8_t>(message >> (8 * i));
+    return bytes;
+  };
+  std::vector<std::uint8_t> garbage(10000);
+  for (auto& b : garbage) b = static_cast<std::uint8_t>(random());
+  EXPECT_TRUE(raw(garbage));
+  EXPECT_TRUE(raw(request(0xFFFFFFFFu, 3, 1245, 8)));
+  EXPECT_TRUE(raw(request(29, 3, 1245, 1)));
+  EXPECT_TRUE(raw(request(28, 3, 1245, 0)));
+  EXPECT_TRUE(raw(request(36, 3, 1246, 8)));
+  EXPECT_TRUE(raw(request(36, 3, 0x0010 /* WM_CLOSE */, 8)));
+  EXPECT_TRUE(raw(request(36, 1, 1245, 8)));
+  EXPECT_TRUE(raw(request(36, 2, 1245, 8)));
+  EXPECT_TRUE(raw(request(36, 9, 1245, 8)));
+  EXPECT_TRUE(raw(request(3, 3, 1245, 8)));
+  EXPECT_TRUE(raw({1, 2, 3}));
+  ASSERT_TRUE(app.Responsive());
+  EXPECT_TRUE(app.Running()) << "none of them is the quit request";
+  Quit(app);
+}
+
+TEST_F(TollanTest, QuitThroughThePipeEndsLikeTheMenusQuit) {
+  struct Case {
+    const char* how;
+    int way;  // 0 the menu's command, 1 the pipe's request, 2 the pipe's message posted
+  };
+  for (const Case c : {Case{"menu 32772", 0}, Case{"pipe", 1}, Case{"message 1245", 2}}) {
+    SCOPED_TRACE(c.how);
+    DeleteFileA(AppSettingsPath().c_str());
+    TollanProcess app;
+    Start(app);
+    if (c.way == 0) app.PostCommand(ID_APP_QUIT);
+    if (c.way == 1) {
+      QS_CPipeCli client;
+      ASSERT_TRUE(WaitUntil([&] { return client.Connect() == 1; }));
+      ASSERT_EQ(client.SendQuit({}), 1);
+    }
+    if (c.way == 2) PostMessageA(app.Hidden(), kPipeQuit, 0, 0);
+    EXPECT_EQ(app.WaitExit(), 0);
+    const std::string stored = ReadWholeFile(AppSettingsPath());
+    EXPECT_NE(stored.find("[DSTINFO]"), std::string::npos) << "CapProfDataApp.cpf holds the setting in force";
+    // The name is free again: the next copy starts.
+    TollanProcess next;
+    Start(next);
+    Quit(next);
+  }
+}
+
+}  // namespace
+}  // namespace halvik::test

@@ -1,0 +1,269 @@
+#include "shell/tollan/wnd_hide.h"
+
+#include "shell/pipe_request.h"
+#include "shell/tollan/merrow_api.h"
+#include "shell/tollan/single_process_mutex.h"
+#include "shell/tollan/tollan_ids.h"
+#include "shell/tollan/tray_menu_rules.h"
+
+using namespace halvik::tollan;
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"HalvikTollanHidden";
+
+// The ANSI record with every field up to the balloon icon: 508 bytes in the x86 build,
+// the size the tray has always been given (the x64 build's alignment makes it 528).
+static_assert(sizeof(void*) != 4 || sizeof(NOTIFYICONDATAA) == 508);
+
+HICON LoadSmallIcon(HINSTANCE instance, int id) {
+  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                       GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+}
+
+}  // namespace
+
+bool CWndHide::RegisterHiddenClass(HINSTANCE instance) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = CWndHide::WindowProc;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDR_MAINFRAME));
+  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+  wc.lpszClassName = kClassName;
+  return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+CWndHide::~CWndHide() {
+  if (window_) DestroyWindow(window_);
+  pipeServer_.Stop();
+}
+
+bool CWndHide::Create(HINSTANCE instance) {
+  instance_ = instance;
+  if (!RegisterHiddenClass(instance)) return false;
+  // The object reaches the window procedure as the creation parameter (WM_NCCREATE).
+  const HWND created = CreateWindowExW(0, kClassName, L"", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr,
+                                       instance, this);
+  return created != nullptr && window_ == created;
+}
+
+LRESULT CALLBACK CWndHide::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* created = static_cast<CWndHide*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+    created->window_ = window;
+    created->pipeTarget_ = window;
+  }
+  auto* self = reinterpret_cast<CWndHide*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    self->window_ = nullptr;
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  try {
+    return self->Handle(message, wParam, lParam);
+  } catch (...) {
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+LRESULT CWndHide::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      return OnCreate();
+    case WM_DESTROY:
+      OnDestroy();
+      break;
+    case WM_TIMER:
+      if (wParam == kIconTimer) {
+        OnTimer();
+        return 0;
+      }
+      break;
+    case kMsgTrayCallback:
+      OnTrayCallback(lParam);
+      break;
+    case WM_INITMENUPOPUP:
+      if (!HIWORD(lParam) && LOWORD(lParam) == 0) UpdateMenu(reinterpret_cast<HMENU>(wParam));
+      break;
+    case WM_COMMAND:
+      if (OnCommand(LOWORD(wParam))) return 0;
+      break;
+    case kMsgPipeQuit:
+      PostMessageW(window_, WM_COMMAND, ID_APP_QUIT, 0);
+      return 0;
+    case kMsgCopyDataReceived:
+      copyData_.Remove(reinterpret_cast<const void*>(lParam));
+      return 0;
+    case WM_COPYDATA:
+      return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    default:
+      if (taskbarCreated_ != 0 && message == taskbarCreated_) {
+        AddTrayIcon();  // the notification area was rebuilt without our icon
+        return 0;
+      }
+      break;
+  }
+  return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+LRESULT CWndHide::OnCreate() {
+  SetPropA(window_, kWindowProperty, reinterpret_cast<HANDLE>(1));
+  char title[64] = {};
+  LoadStringA(instance_, IDS_PRODUCT_TITLE, title, sizeof title);
+  idleIcon_ = LoadSmallIcon(instance_, IDI_IDLE);
+  onAirIcon_ = LoadSmallIcon(instance_, IDI_ON_AIR);
+
+  trayIcon_ = {};
+  trayIcon_.cbSize = sizeof trayIcon_;
+  trayIcon_.hWnd = window_;
+  trayIcon_.uID = kTrayIconId;
+  trayIcon_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  trayIcon_.uCallbackMessage = kMsgTrayCallback;
+  trayIcon_.hIcon = idleIcon_;
+  lstrcpynA(trayIcon_.szTip, title, sizeof trayIcon_.szTip);
+  AddTrayIcon();
+  taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
+
+  // The library shows its own message when it cannot start; the window then fails.
+  if (!Merrow_Initialize(window_)) return -1;
+  if (!pipeServer_.Start(halvik::pipe::kPipeBaseName, this)) pipeServer_.Stop();
+  if (Merrow_GetState() & kStateWizardAtStart) PostMessageW(window_, WM_COMMAND, ID_WIZARD, 0);
+  SetTimer(window_, kIconTimer, kIconTimerMs, nullptr);
+  return 0;
+}
+
+void CWndHide::OnDestroy() {
+  RemovePropA(window_, kWindowProperty);
+  // Stores the setting in force (only when the library really started) and ends the
+  // engine while the pipe server still runs; the server stops with this object.
+  Merrow_Finalize();
+  KillTimer(window_, kIconTimer);
+  Shell_NotifyIconA(NIM_DELETE, &trayIcon_);
+}
+
+void CWndHide::AddTrayIcon() { Shell_NotifyIconA(NIM_ADD, &trayIcon_); }
+
+void CWndHide::OnTimer() {
+  const HICON wanted = OnAir(Merrow_GetMenuState()) ? onAirIcon_ : idleIcon_;
+  if (wanted == trayIcon_.hIcon) return;
+  trayIcon_.hIcon = wanted;
+  Shell_NotifyIconA(NIM_MODIFY, &trayIcon_);
+}
+
+void CWndHide::OnTrayCallback(LPARAM mouseMessage) {
+  switch (mouseMessage) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      PostMessageW(window_, WM_COMMAND, ID_TOOLBAR, 0);
+      break;
+    case WM_RBUTTONDOWN:
+      ShowMenu();
+      break;
+    default:
+      break;
+  }
+}
+
+void CWndHide::ShowMenu() {
+  POINT at{};
+  GetCursorPos(&at);
+  const HMENU menu = LoadMenuW(instance_, MAKEINTRESOURCEW(IDR_TRAY_MENU));
+  if (!menu) return;
+  const HMENU popup = GetSubMenu(menu, 0);
+  if (popup) {
+    SetForegroundWindow(window_);
+    SetFocus(window_);
+    UpdateMenu(popup);
+    TrackPopupMenu(popup, TPM_BOTTOMALIGN, at.x, at.y, 0, window_, nullptr);
+    // Lets the menu close properly when the user clicks elsewhere.
+    PostMessageW(window_, WM_NULL, 0, 0);
+  }
+  DestroyMenu(menu);
+}
+
+void CWndHide::UpdateMenu(HMENU popup) {
+  for (const sMenuItemLook& look : MenuLooks(Merrow_GetState(), Merrow_GetMenuState(), Merrow_IsShowToolBar() != 0)) {
+    EnableMenuItem(popup, look.id, MF_BYCOMMAND | (look.greyed ? MF_GRAYED : MF_ENABLED));
+    CheckMenuItem(popup, look.id, MF_BYCOMMAND | (look.checked ? MF_CHECKED : MF_UNCHECKED));
+  }
+}
+
+bool CWndHide::OnCommand(unsigned id) {
+  switch (id) {
+    case ID_APP_QUIT:
+      PostQuitMessage(0);
+      return true;
+    case ID_TOOLBAR:
+      Merrow_ShowToolBar(!Merrow_IsShowToolBar());
+      return true;
+    case ID_CAPTURE_STOP:
+      Merrow_CaptureExecute(4);
+      return true;
+    case ID_CAPTURE_PLAY_PAUSE:
+      Merrow_CaptureExecute(5);
+      return true;
+    case ID_HELP_CONTENTS:
+      Merrow_ShowHelp(window_);
+      return true;
+    default:
+      break;
+  }
+  if (!CommandWaitsForDialogs(id)) return false;
+  // A library dialog is open (opened from the menu, the toolbar or a posted command):
+  // its modal loop still dispatches here, and a second one must not start.
+  if (!CommandAllowed(id, Merrow_GetState())) return true;
+  commandBusy_ = true;
+  RunLibraryCommand(id);
+  commandBusy_ = false;
+  return true;
+}
+
+void CWndHide::RunLibraryCommand(unsigned id) {
+  int value = 0;
+  switch (id) {
+    case ID_WIZARD:
+      Merrow_Wizrad(window_);
+      break;
+    case ID_CAPTURE_METHOD:
+      Merrow_SelectCapMethod();
+      break;
+    case ID_SETTINGS:
+      Merrow_SetParam(0, &value);
+      break;
+    case ID_PROFILE_LOAD:
+      Merrow_OpenProfile(1);
+      break;
+    case ID_PROFILE_SAVE:
+      Merrow_OpenProfile(0);
+      break;
+    case ID_APP_VERSION:
+      Merrow_VerInfo();
+      break;
+    case ID_PROFILE_EDIT:
+      Merrow_EditProfile();
+      break;
+    case ID_PROFILE_SELECT:
+      Merrow_SelectProfile();
+      break;
+    default:
+      break;
+  }
+}
+
+BOOL CWndHide::OnCopyData(const COPYDATASTRUCT* data) {
+  if (!data || data->cbData == 0 || data->dwData != kCopyDataCode) return FALSE;
+  void* copy = copyData_.Add(data->lpData, data->cbData);
+  if (!copy) return FALSE;
+  // A full queue cannot carry the follow-up: the copy goes at once instead of waiting.
+  if (!PostMessageW(window_, kMsgCopyDataReceived, kCopyDataCode, reinterpret_cast<LPARAM>(copy))) {
+    copyData_.Remove(copy);
+  }
+  return TRUE;
+}
+
+int CWndHide::OnRequestKind3(const void* body, std::uint32_t bodyLength, std::uint32_t message, std::uint32_t) {
+  return halvik::pipe::PostControlMessage(pipeTarget_.load(), body, bodyLength, message);
+}
