@@ -87,13 +87,16 @@ LangString Camera32Skipped ${LANG_ENGLISH} "The 32-bit camera was not registered
 
 ; Asks a running Tollan to quit through its control pipe (the same request as the
 ; toolbar's quit), then waits until its mutex is gone and its program file can be
-; written, so that no file stays in use. Sets the error flag when it is still running.
+; written, so that no file stays in use. The request is repeated every second: while the
+; application starts, its window exists before its pipe does. Pushes 1 when it has
+; ended (or was not running), 0 when it still runs after 15 s.
 !macro QUIT_TOLLAN_FUNCTION un
 Function ${un}QuitTollan
   Push $0
   Push $1
   Push $2
-  ClearErrors
+  Push $3
+  StrCpy $3 1
   StrCpy $2 0
   ${Do}
     System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${APP_MUTEX}") p .r0'
@@ -101,25 +104,26 @@ Function ${un}QuitTollan
       ${Break}
     ${EndIf}
     System::Call 'kernel32::CloseHandle(p r0)'
-    ${If} $2 = 0
+    ${If} $2 >= 150
+      StrCpy $3 0
+      ${Break}
+    ${EndIf}
+    IntOp $1 $2 % 10
+    ${If} $1 = 0
       DetailPrint "Tollan: quit request"
       ; Header: length 36, byte 1, kind 3 (post a message), message 1245 (quit); body (0, 0).
       System::Call 'kernel32::CreateFileW(w "${APP_PIPE}", i 0x40000000, i 0, p 0, i 3, i 0, p 0) p .r0'
       ${If} $0 P<> -1
         System::Call '*(i 36, i 0x301, i 0, i 0, i 0, i 1245, i 0, i 0, i 0) p .r1'
-        System::Call 'kernel32::WriteFile(p r0, p r1, i 36, *i .r2, p 0)'
+        System::Call 'kernel32::WriteFile(p r0, p r1, i 36, *i .r1, p 0)'
         System::Free $1
         System::Call 'kernel32::CloseHandle(p r0)'
       ${EndIf}
     ${EndIf}
     IntOp $2 $2 + 1
-    ${If} $2 > 150
-      SetErrors
-      ${Break}
-    ${EndIf}
     Sleep 100
   ${Loop}
-  ${IfNot} ${Errors}
+  ${If} $3 = 1
   ${AndIf} ${FileExists} "$INSTDIR\Tollan.exe"
     ; The mutex goes before the process ends: wait until the program file is free.
     StrCpy $2 0
@@ -137,9 +141,11 @@ Function ${un}QuitTollan
       Sleep 100
     ${Loop}
   ${EndIf}
+  StrCpy $0 $3
+  Pop $3
   Pop $2
   Pop $1
-  Pop $0
+  Exch $0
 FunctionEnd
 !macroend
 !insertmacro QUIT_TOLLAN_FUNCTION ""
@@ -159,6 +165,15 @@ FunctionEnd
     ${Else}
       FileClose $R9
     ${EndIf}
+  ${EndIf}
+!macroend
+
+; The vendor folder above an installation goes too when nothing else is left in it.
+!macro REMOVE_VENDOR_FOLDER folder
+  ${GetParent} "${folder}" $R8
+  ${GetFileName} "$R8" $R9
+  ${If} $R9 == "Halvik"
+    RMDir "$R8"
   ${EndIf}
 !macroend
 
@@ -192,7 +207,8 @@ FunctionEnd
 
 Section "Install"
   Call QuitTollan
-  ${If} ${Errors}
+  Pop $0
+  ${If} $0 = 0
     MessageBox MB_OK|MB_ICONSTOP "$(TollanStillRunning)" /SD IDOK
     SetErrorLevel 3
     Quit
@@ -208,6 +224,7 @@ Section "Install"
     ExecWait '"$1\${UNINSTALLER}" /S _?=$1'
     Delete "$1\${UNINSTALLER}"
     RMDir "$1"
+    !insertmacro REMOVE_VENDOR_FOLDER "$1"
   ${EndIf}
 
   SetOutPath "$INSTDIR"
@@ -283,7 +300,8 @@ SectionEnd
 
 Section "Uninstall"
   Call un.QuitTollan
-  ${If} ${Errors}
+  Pop $0
+  ${If} $0 = 0
     MessageBox MB_OK|MB_ICONSTOP "$(TollanStillRunning)" /SD IDOK
     SetErrorLevel 3
     Quit
@@ -314,12 +332,7 @@ Section "Uninstall"
   RMDir "$INSTDIR\AppProfile"
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir /REBOOTOK "$INSTDIR"
-  ; The vendor folder goes too when nothing else of ours is in it.
-  ${GetParent} "$INSTDIR" $0
-  ${GetFileName} "$0" $1
-  ${If} $1 == "Halvik"
-    RMDir "$0"
-  ${EndIf}
+  !insertmacro REMOVE_VENDOR_FOLDER "$INSTDIR"
 
   Delete "${SHORTCUT}"
   DeleteRegKey HKLM "${UNINST_KEY}"

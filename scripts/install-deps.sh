@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build make g++
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
   wine wine64 fonts-wine xvfb x11-utils xdotool
-  googletest locales fonts-ipafont-gothic imagemagick fp-utils
+  googletest locales fonts-ipafont-gothic imagemagick fp-utils nsis 7zip
   ffmpeg gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
   ca-certificates

@@ -15,6 +15,7 @@ scripts/install-deps.sh
 x86_ready=1
 scripts/install-x86.sh || x86_ready=0
 scripts/build.sh win64 win32 host
+scripts/build-installer.sh
 
 echo "== tests: host (AddressSanitizer, UndefinedBehaviorSanitizer)"
 ctest --preset host

@@ -72,12 +72,15 @@ TollanProcess::~TollanProcess() {
   WaitForSingleObject(process_.Get(), 10000);
 }
 
-bool TollanProcess::Start() {
-  std::string commandLine = "\"" + SiblingPath("Tollan.exe") + "\"";
+bool TollanProcess::Start() { return Start(SiblingPath("Tollan.exe"), ""); }
+
+bool TollanProcess::Start(const std::string& program, const std::string& workFolder) {
+  std::string commandLine = "\"" + program + "\"";
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION created{};
-  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &created))
+  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      workFolder.empty() ? nullptr : workFolder.c_str(), &startup, &created))
     return false;
   CloseHandle(created.hThread);
   process_.Reset(created.hProcess);

@@ -38,6 +38,8 @@ class TollanProcess {
   TollanProcess& operator=(const TollanProcess&) = delete;
 
   bool Start();
+  // Another copy (an installed one), with its own working folder (empty: the test's).
+  bool Start(const std::string& program, const std::string& workFolder);
   // The hidden window once the application has created it, or null after the wait.
   HWND WaitHiddenWindow(DWORD timeoutMs = 30000);
   HWND Hidden() const { return hidden_; }
