@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <random>
@@ -25,6 +26,7 @@ constexpr UINT kTrayCallback = WM_USER + 10;
 constexpr UINT kCopyDataFreed = WM_USER + 21;
 constexpr UINT kPipeQuit = WM_USER + 221;
 constexpr int kWizardHost = 3000, kWizardCross = 3054;
+constexpr int kToolbarPlay = 3018;
 const wchar_t kSettingsCaption[] = L"設定";
 
 // The wizard frame (dialog 2001): the page host and the close cross.
@@ -80,6 +82,28 @@ std::vector<RowLook> MenuRows(HWND menuWindow) {
   }
   endBand();
   return rows;
+}
+
+// The notification area as drawn: which of the application's two tray icons it shows,
+// told by the camera body's colour (teal on air, grey when idle; see make_skins.sh).
+enum class TrayShows { kNothing, kIdle, kOnAir };
+
+RECT TrayArea() {
+  RECT rect{};
+  const HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
+  if (tray) GetWindowRect(tray, &rect);
+  return rect;
+}
+
+TrayShows TrayIcon() {
+  const sScreenPixels grab = GrabScreen(TrayArea());
+  int teal = 0, grey = 0;
+  for (std::uint32_t p : grab.pixels) {
+    teal += p == 0x19B3A6;
+    grey += p == 0x8A96A1;
+  }
+  if (teal > 8) return TrayShows::kOnAir;
+  return grey > 8 ? TrayShows::kIdle : TrayShows::kNothing;
 }
 
 // The rows once the whole menu has been drawn (eight rows and the separator).
@@ -212,6 +236,57 @@ TEST_F(TollanTest, WhileTheSettingsDialogIsOpenOnlyHelpAndQuitStayUsable) {
 
   PostMessageA(settings, WM_COMMAND, IDCANCEL, 0);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(settings); }));
+  Quit(app);
+}
+
+TEST_F(TollanTest, TheTrayIconIsOnAirWhilePlayingAndIdleAfterPauseOrStop) {
+  TollanProcess app;
+  Start(app);
+  ASSERT_NE(TrayArea().right, 0) << "no notification area on the desktop";
+  ASSERT_TRUE(WaitUntil([] { return TrayIcon() == TrayShows::kIdle; }));
+  struct Step {
+    unsigned command;
+    TrayShows shows;
+    const char* picture;
+  };
+  const Step steps[] = {{ID_CAPTURE_PLAY_PAUSE, TrayShows::kOnAir, "tollan-tray-on-air"},
+                        {ID_CAPTURE_PLAY_PAUSE, TrayShows::kIdle, "tollan-tray-paused"},
+                        {ID_CAPTURE_PLAY_PAUSE, TrayShows::kOnAir, nullptr},
+                        {ID_CAPTURE_STOP, TrayShows::kIdle, "tollan-tray-stopped"}};
+  // The toolbar's play button shows the capture state the library holds: the icon is
+  // timed from the moment the button changes.
+  HWND play = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const sTopWindow& top : TopWindowsOf(app.Id())) play = play ? play : GetDlgItem(top.window, kToolbarPlay);
+    return play != nullptr;
+  }));
+  const auto playing = [&] { return SendMessageA(play, BM_GETCHECK, 0, 0) == BST_CHECKED; };
+  for (const Step& step : steps) {
+    app.PostCommand(step.command);
+    EXPECT_TRUE(WaitUntil([&] { return playing() == (step.shows == TrayShows::kOnAir); })) << step.command;
+    const DWORD changed = GetTickCount();
+    EXPECT_TRUE(WaitUntil([&] { return TrayIcon() == step.shows; })) << step.command;
+    std::printf("[ figure ] tray icon %s %lu ms after the toolbar (command %u)\n",
+                step.shows == TrayShows::kOnAir ? "on air" : "idle", GetTickCount() - changed, step.command);
+    if (step.picture) SaveScreenshot(step.picture);
+  }
+  Quit(app);
+  EXPECT_EQ(TrayIcon(), TrayShows::kNothing) << "the icon goes with the application";
+}
+
+TEST_F(TollanTest, TheIconComesBackWhenTheTaskbarIsRecreated) {
+  TollanProcess app;
+  Start(app);
+  ASSERT_TRUE(WaitUntil([] { return TrayIcon() == TrayShows::kIdle; }));
+  // The notification area forgets the icon, as a restarted taskbar would.
+  NOTIFYICONDATAA icon{};
+  icon.cbSize = sizeof icon;
+  icon.hWnd = app.Hidden();
+  icon.uID = 10;
+  ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &icon));
+  ASSERT_TRUE(WaitUntil([] { return TrayIcon() == TrayShows::kNothing; }));
+  PostMessageA(app.Hidden(), RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+  EXPECT_TRUE(WaitUntil([] { return TrayIcon() == TrayShows::kIdle; }));
   Quit(app);
 }
 
