@@ -150,11 +150,14 @@ class TollanTest : public testing::Test {
 TEST_F(TollanTest, ASecondCopyExitsAtOnceShowsNothingAndLeavesTheFirstAlone) {
   TollanProcess first;
   Start(first);
-  HWND toolbar = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return !TopWindowsOf(first.Id()).empty(); }));
+  // The first copy has settled: its toolbar is up and in front.
+  ASSERT_TRUE(WaitUntil([&] {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(GetForegroundWindow(), &pid);
+    return pid == first.Id();
+  }));
   const std::vector<sTopWindow> before = TopWindowsOf(first.Id());
   const HWND foregroundBefore = GetForegroundWindow();
-  (void)toolbar;
 
   TollanProcess second;
   ASSERT_TRUE(second.Start());
