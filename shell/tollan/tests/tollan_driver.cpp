@@ -116,12 +116,12 @@ bool TollanProcess::Responsive() const {
   return SendMessageTimeoutA(hidden_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result) != 0;
 }
 
-std::size_t TollanProcess::PrivateBytes() const {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
+std::size_t TollanProcess::CommittedBytes() const {
+  PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
-  if (!GetProcessMemoryInfo(process_.Get(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters))
+  if (!GetProcessMemoryInfo(process_.Get(), &counters, sizeof counters))
     return 0;
-  return counters.PrivateUsage;
+  return counters.PagefileUsage;
 }
 
 void SetStartExecWizard(int value) {

@@ -52,8 +52,8 @@ class TollanProcess {
   void PostCommand(unsigned id) const { PostMessageA(hidden_, WM_COMMAND, id, 0); }
   // Whether the application's thread answers a sent message (it is not stalled).
   bool Responsive() const;
-  // Private memory of the process in bytes.
-  std::size_t PrivateBytes() const;
+  // Memory the process has committed for itself, in bytes (under Wine its data size).
+  std::size_t CommittedBytes() const;
 
  private:
   halvik::UniqueHandle process_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <random>
@@ -25,6 +26,7 @@ constexpr UINT kTrayCallback = WM_USER + 10;
 constexpr UINT kCopyDataFreed = WM_USER + 21;
 constexpr UINT kPipeQuit = WM_USER + 221;
 constexpr int kWizardHost = 3000, kWizardCross = 3054;
+constexpr int kToolbarPlay = 3018;
 const wchar_t kSettingsCaption[] = L"設定";
 
 // The wizard frame (dialog 2001): the page host and the close cross.
@@ -43,40 +45,71 @@ int CountTopWindows(DWORD processId, const char* className, const wchar_t* capti
   return count;
 }
 
-// One row of the tray menu as drawn: greyed rows have the grey-text colour and none of
-// the menu-text colour. Rows are told apart by the background between them; the
-// separator (no text colour at all) is left out.
+// One row of the tray menu as drawn: an enabled row has the menu-text colour, a greyed
+// one only a paler ink. Rows are told apart by the lines of plain background between
+// them; the separator, a line across the whole menu, is left out.
 enum class RowLook { kEnabled, kGreyed };
+
+std::uint32_t Rgb(COLORREF c) { return static_cast<std::uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c); }
 
 std::vector<RowLook> MenuRows(HWND menuWindow) {
   RECT rect{};
   GetWindowRect(menuWindow, &rect);
   const sScreenPixels grab = GrabScreen(rect);
-  const auto rgb = [](COLORREF c) { return static_cast<std::uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c); };
-  const std::uint32_t text = rgb(GetSysColor(COLOR_MENUTEXT)), grey = rgb(GetSysColor(COLOR_GRAYTEXT));
-  const std::uint32_t background = grab.At(grab.width / 2, 4);
+  if (grab.pixels.empty()) return {};
+  const std::uint32_t text = Rgb(GetSysColor(COLOR_MENUTEXT));
+  const std::uint32_t background = grab.At(grab.width / 2, 3);
   std::vector<RowLook> rows;
-  int textPixels = 0, greyPixels = 0;
-  bool inBand = false;
+  int textPixels = 0, inkPixels = 0;
+  const auto endBand = [&] {
+    if (textPixels > 4) rows.push_back(RowLook::kEnabled);
+    else if (inkPixels > 4) rows.push_back(RowLook::kGreyed);
+    textPixels = inkPixels = 0;
+  };
   for (int y = 3; y < grab.height - 3; ++y) {
-    int ink = 0;
+    int lineText = 0, lineInk = 0;
     for (int x = 3; x < grab.width - 3; ++x) {
       const std::uint32_t p = grab.At(x, y);
-      if (p != background) ++ink;
-      if (p == text) ++textPixels;
-      if (p == grey) ++greyPixels;
+      lineText += p == text;
+      lineInk += p != background;
     }
-    if (ink > 0) {
-      inBand = true;
+    if (lineInk == 0 || lineInk > (grab.width - 6) * 3 / 5) {
+      endBand();
       continue;
     }
-    if (inBand) {
-      if (textPixels > 4) rows.push_back(RowLook::kEnabled);
-      else if (greyPixels > 4) rows.push_back(RowLook::kGreyed);
-    }
-    inBand = false;
-    textPixels = greyPixels = 0;
+    textPixels += lineText;
+    inkPixels += lineInk;
   }
+  endBand();
+  return rows;
+}
+
+// The notification area as drawn: which of the application's two tray icons it shows,
+// told by the camera body's colour (teal on air, grey when idle; see make_skins.sh).
+enum class TrayShows { kNothing, kIdle, kOnAir };
+
+RECT TrayArea() {
+  RECT rect{};
+  const HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
+  if (tray) GetWindowRect(tray, &rect);
+  return rect;
+}
+
+TrayShows TrayIcon() {
+  const sScreenPixels grab = GrabScreen(TrayArea());
+  int teal = 0, grey = 0;
+  for (std::uint32_t p : grab.pixels) {
+    teal += p == 0x19B3A6;
+    grey += p == 0x8A96A1;
+  }
+  if (teal > 8) return TrayShows::kOnAir;
+  return grey > 8 ? TrayShows::kIdle : TrayShows::kNothing;
+}
+
+// The rows once the whole menu has been drawn (eight rows and the separator).
+std::vector<RowLook> DrawnMenuRows(HWND menuWindow) {
+  std::vector<RowLook> rows;
+  WaitUntil([&] { return (rows = MenuRows(menuWindow)).size() == 8; });
   return rows;
 }
 
@@ -117,11 +150,14 @@ class TollanTest : public testing::Test {
 TEST_F(TollanTest, ASecondCopyExitsAtOnceShowsNothingAndLeavesTheFirstAlone) {
   TollanProcess first;
   Start(first);
-  HWND toolbar = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return !TopWindowsOf(first.Id()).empty(); }));
+  // The first copy has settled: its toolbar is up and in front.
+  ASSERT_TRUE(WaitUntil([&] {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(GetForegroundWindow(), &pid);
+    return pid == first.Id();
+  }));
   const std::vector<sTopWindow> before = TopWindowsOf(first.Id());
   const HWND foregroundBefore = GetForegroundWindow();
-  (void)toolbar;
 
   TollanProcess second;
   ASSERT_TRUE(second.Start());
@@ -152,7 +188,9 @@ TEST_F(TollanTest, TheWizardOpensOnceTheLoopRunsOnlyWhenStartExecWizardAsks) {
     Start(app);
     if (c.wizard) {
       HWND wizard = nullptr;
-      ASSERT_TRUE(WaitUntil([&] { return (wizard = FindWizard(app.Id())) != nullptr; }));
+      const bool opened = WaitUntil([&] { return (wizard = FindWizard(app.Id())) != nullptr; });
+      if (!opened) SaveScreenshot("tollan-wizard-did-not-open");
+      ASSERT_TRUE(opened);
       SaveScreenshot("tollan-wizard-at-start");
       PostMessageA(wizard, WM_USER + 21, 2, 0);  // the wizard's own close
       ASSERT_TRUE(WaitUntil([&] { return FindWizard(app.Id()) == nullptr; }));
@@ -174,7 +212,7 @@ TEST_F(TollanTest, WhileTheSettingsDialogIsOpenOnlyHelpAndQuitStayUsable) {
   // Without a dialog every row of the menu is usable.
   HWND menu = OpenTrayMenu(app);
   ASSERT_TRUE(menu);
-  const std::vector<RowLook> idle = MenuRows(menu);
+  const std::vector<RowLook> idle = DrawnMenuRows(menu);
   SaveScreenshot("tollan-tray-menu", menu);
   CloseTrayMenu(app, menu);
   EXPECT_EQ(idle, std::vector<RowLook>(8, RowLook::kEnabled));
@@ -188,8 +226,9 @@ TEST_F(TollanTest, WhileTheSettingsDialogIsOpenOnlyHelpAndQuitStayUsable) {
   app.PostCommand(ID_WIZARD);
   menu = OpenTrayMenu(app);
   ASSERT_TRUE(menu);
-  const std::vector<RowLook> busy = MenuRows(menu);
+  const std::vector<RowLook> busy = DrawnMenuRows(menu);
   SaveScreenshot("tollan-tray-menu-settings-open");
+  SaveScreenshot("tollan-tray-menu-greyed", menu);
   CloseTrayMenu(app, menu);
   // Wizard, toolbar, capture >, settings, profile >, help, version, quit: the two
   // popups only hold items that are greyed inside them.
@@ -200,6 +239,57 @@ TEST_F(TollanTest, WhileTheSettingsDialogIsOpenOnlyHelpAndQuitStayUsable) {
 
   PostMessageA(settings, WM_COMMAND, IDCANCEL, 0);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(settings); }));
+  Quit(app);
+}
+
+TEST_F(TollanTest, TheTrayIconIsOnAirWhilePlayingAndIdleAfterPauseOrStop) {
+  TollanProcess app;
+  Start(app);
+  ASSERT_NE(TrayArea().right, 0) << "no notification area on the desktop";
+  ASSERT_TRUE(WaitUntil([] { return TrayIcon() == TrayShows::kIdle; }));
+  struct Step {
+    unsigned command;
+    TrayShows shows;
+    const char* picture;
+  };
+  const Step steps[] = {{ID_CAPTURE_PLAY_PAUSE, TrayShows::kOnAir, "tollan-tray-on-air"},
+                        {ID_CAPTURE_PLAY_PAUSE, TrayShows::kIdle, "tollan-tray-paused"},
+                        {ID_CAPTURE_PLAY_PAUSE, TrayShows::kOnAir, nullptr},
+                        {ID_CAPTURE_STOP, TrayShows::kIdle, "tollan-tray-stopped"}};
+  // The toolbar's play button shows the capture state the library holds: the icon is
+  // timed from the moment the button changes.
+  HWND play = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const sTopWindow& top : TopWindowsOf(app.Id())) play = play ? play : GetDlgItem(top.window, kToolbarPlay);
+    return play != nullptr;
+  }));
+  const auto playing = [&] { return SendMessageA(play, BM_GETCHECK, 0, 0) == BST_CHECKED; };
+  for (const Step& step : steps) {
+    app.PostCommand(step.command);
+    EXPECT_TRUE(WaitUntil([&] { return playing() == (step.shows == TrayShows::kOnAir); })) << step.command;
+    const DWORD changed = GetTickCount();
+    EXPECT_TRUE(WaitUntil([&] { return TrayIcon() == step.shows; })) << step.command;
+    std::printf("[ figure ] tray icon %s %lu ms after the toolbar (command %u)\n",
+                step.shows == TrayShows::kOnAir ? "on air" : "idle", GetTickCount() - changed, step.command);
+    if (step.picture) SaveScreenshot(step.picture);
+  }
+  Quit(app);
+  EXPECT_EQ(TrayIcon(), TrayShows::kNothing) << "the icon goes with the application";
+}
+
+TEST_F(TollanTest, TheIconComesBackWhenTheTaskbarIsRecreated) {
+  TollanProcess app;
+  Start(app);
+  ASSERT_TRUE(WaitUntil([] { return TrayIcon() == TrayShows::kIdle; }));
+  // The notification area forgets the icon, as a restarted taskbar would.
+  NOTIFYICONDATAA icon{};
+  icon.cbSize = sizeof icon;
+  icon.hWnd = app.Hidden();
+  icon.uID = 10;
+  ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &icon));
+  ASSERT_TRUE(WaitUntil([] { return TrayIcon() == TrayShows::kNothing; }));
+  PostMessageA(app.Hidden(), RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+  EXPECT_TRUE(WaitUntil([] { return TrayIcon() == TrayShows::kIdle; }));
   Quit(app);
 }
 
@@ -224,13 +314,13 @@ TEST_F(TollanTest, CopyDataWithCode1345AndDataIsAcceptedAndItsCopyFreed) {
   std::vector<char> block(64 * 1024, 'x');
   for (int i = 0; i < 200; ++i) send(1345, block.data(), static_cast<DWORD>(block.size()));
   ASSERT_TRUE(app.Responsive());
-  const std::size_t before = app.PrivateBytes();
+  const std::size_t before = app.CommittedBytes();
   constexpr int kBlocks = 5000;
   for (int i = 0; i < kBlocks; ++i) ASSERT_EQ(send(1345, block.data(), static_cast<DWORD>(block.size())), TRUE);
   ASSERT_TRUE(app.Responsive());
-  const std::size_t after = app.PrivateBytes();
+  const std::size_t after = app.CommittedBytes();
   const long long growth = static_cast<long long>(after) - static_cast<long long>(before);
-  std::printf("[ figure ] %d blocks of 64 KB (%d MB in all): private bytes %zu -> %zu, growth %lld KB\n", kBlocks,
+  std::printf("[ figure ] %d blocks of 64 KB (%d MB in all): committed bytes %zu -> %zu, growth %lld KB\n", kBlocks,
               kBlocks / 16, before, after, growth / 1024);
   ASSERT_GT(before, 0u) << "the process's memory could not be read";
   EXPECT_LT(growth, 8ll * 1024 * 1024) << "a leak would keep about " << kBlocks / 16 << " MB";
@@ -261,13 +351,16 @@ TEST_F(TollanTest, HostileCopyDataAndPipeRequestsNeitherCrashNorStallIt) {
 
   // Pipe requests that are not the quit request: garbage, a header claiming far more
   // than it sends, a kind-3 request with a short body, other messages, and 1246.
+  // Each request on a connection of its own; true when the server took the connection
+  // (the write itself may fail once the server has dropped a hostile request).
   const auto raw = [](const std::vector<std::uint8_t>& bytes) {
+    if (!WaitNamedPipeA(pipe::kPipePath, 10000)) return false;
     const HANDLE pipe = CreateFileA(pipe::kPipePath, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (pipe == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
-    const BOOL ok = WriteFile(pipe, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    WriteFile(pipe, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(pipe);
-    return ok != FALSE;
+    return true;
   };
   const auto request = [](std::uint32_t total, std::uint8_t kind, std::uint32_t message, std::size_t bodyBytes) {
     std::vector<std::uint8_t> bytes(28 + bodyBytes, 0);
