@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# The camera alone: after the demos' shared start (scripts/demo-setup.sh), sends a
-# moving test pattern through the frame sender (Sorrel.dll) for a few seconds and has a
-# third-party client (the Windows ffmpeg) capture "Halvik VirtualCam" into PNG files.
+# The camera alone: after the demos' shared start (scripts/demo-setup.sh) and the camera
+# registered from the build, sends a moving test pattern through the frame sender
+# (Sorrel.dll) for a few seconds and has a third-party client (the Windows ffmpeg)
+# capture "Halvik VirtualCam" into PNG files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+demo_out=demo-camera
 # shellcheck source=demo-setup.sh
 . scripts/demo-setup.sh
+demo_register_camera
 
 echo "== demo: sender -> camera -> ffmpeg (a 640 x 480 test pattern at 30 fps for 5 s)"
 # The sender waits until a client opens the camera, then sends 150 frames.
