@@ -149,7 +149,17 @@ class TollanTest : public testing::Test {
 
 TEST_F(TollanTest, ASecondCopyExitsAtOnceShowsNothingAndLeavesTheFirstAlone) {
   TollanProcess first;
-  Start(first);
+  ASSERT_TRUE(first.Start(true));
+  int firstWindows = 0;
+  {
+    // The same watch on the first copy sees its windows come: the watch works.
+    WindowEventCounter events(first.Id());
+    ASSERT_TRUE(events.Hooked());
+    first.Resume();
+    ASSERT_TRUE(WindowEventCounter::PumpUntil([&] { return first.WaitHiddenWindow(0) && events.Count() > 0; }));
+    firstWindows = events.Count();
+  }
+  EXPECT_GT(firstWindows, 0);
   // The first copy has settled: its toolbar is up and in front.
   ASSERT_TRUE(WaitUntil([&] {
     DWORD pid = 0;
@@ -160,16 +170,20 @@ TEST_F(TollanTest, ASecondCopyExitsAtOnceShowsNothingAndLeavesTheFirstAlone) {
   const HWND foregroundBefore = GetForegroundWindow();
 
   TollanProcess second;
-  ASSERT_TRUE(second.Start());
-  std::vector<sTopWindow> secondWindows;
-  // Everything the second copy ever has on screen, looked at until it is gone.
-  while (second.Running()) {
-    for (const sTopWindow& top : TopWindowsOf(second.Id(), false)) secondWindows.push_back(top);
-    Sleep(5);
+  ASSERT_TRUE(second.Start(true));
+  int secondWindows = 0;
+  {
+    WindowEventCounter events(second.Id());
+    ASSERT_TRUE(events.Hooked());
+    const DWORD start = GetTickCount();
+    second.Resume();
+    ASSERT_TRUE(WindowEventCounter::PumpUntil([&] { return !second.Running(); }));
+    secondWindows = events.Count();
+    std::printf("[ figure ] the second copy ended %lu ms after it started\n", GetTickCount() - start);
   }
   EXPECT_EQ(second.WaitExit(), 0);
-  EXPECT_TRUE(secondWindows.empty()) << secondWindows.size() << " windows, the first of class "
-                                     << secondWindows.front().className;
+  std::printf("[ figure ] window events: first copy %d, second copy %d\n", firstWindows, secondWindows);
+  EXPECT_EQ(secondWindows, 0) << "the second copy made or showed a window";
   EXPECT_EQ(TopWindowsOf(first.Id()), before);
   EXPECT_EQ(GetForegroundWindow(), foregroundBefore);
   EXPECT_TRUE(first.Running());
@@ -323,6 +337,14 @@ TEST_F(TollanTest, CopyDataWithCode1345AndDataIsAcceptedAndItsCopyFreed) {
   std::printf("[ figure ] %d blocks of 64 KB (%d MB in all): committed bytes %zu -> %zu, growth %lld KB\n", kBlocks,
               kBlocks / 16, before, after, growth / 1024);
   ASSERT_GT(before, 0u) << "the process's memory could not be read";
+  // The same reading of a process (this one) that keeps 64 MB shows them.
+  {
+    halvik::UniqueHandle self(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, GetCurrentProcessId()));
+    const std::size_t mineBefore = CommittedBytesOf(self.Get());
+    std::vector<char> kept(64 << 20, 'k');
+    const std::size_t mineAfter = CommittedBytesOf(self.Get());
+    EXPECT_GT(mineAfter, mineBefore + (48 << 20)) << "the reading would not see a leak";
+  }
   EXPECT_LT(growth, 8ll * 1024 * 1024) << "a leak would keep about " << kBlocks / 16 << " MB";
   Quit(app);
 }
@@ -331,9 +353,10 @@ TEST_F(TollanTest, HostileCopyDataAndPipeRequestsNeitherCrashNorStallIt) {
   TollanProcess app;
   Start(app);
   std::mt19937 random(1345);
-  // Blocks of every size up to 16 MB with any code, and forged follow-ups that name
-  // addresses the application never handed out.
-  for (DWORD size : {1u, 7u, 21u, 4096u, 65537u, 1u << 20, 5u << 20, 16u << 20}) {
+  // Blocks of every size up to 6 MB (three times what a thread's default stack holds,
+  // where Wine passes the block; larger ones strain Wine's own sending side) with any
+  // code, and forged follow-ups that name addresses the application never handed out.
+  for (DWORD size : {1u, 7u, 21u, 4096u, 65537u, 1u << 20, 3u << 20, 6u << 20}) {
     std::vector<unsigned char> data(size);
     for (auto& b : data) b = static_cast<unsigned char>(random());
     for (ULONG_PTR code : {ULONG_PTR{1345}, ULONG_PTR{0}, ULONG_PTR{1045}, ~ULONG_PTR{0}}) {
@@ -413,6 +436,43 @@ TEST_F(TollanTest, QuitThroughThePipeEndsLikeTheMenusQuit) {
     Start(next);
     Quit(next);
   }
+}
+
+TEST_F(TollanTest, WhenTheLibraryCannotStartTheStoredSettingIsKeptAndTheProcessEnds) {
+  // The engine refuses systems it does not know: Wine reports a newer one to this
+  // program alone.
+  const char kAppVersion[] = "Software\\Wine\\AppDefaults\\Tollan.exe";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kAppVersion, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
+  RegSetValueExA(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>("win8"), 5);
+  RegCloseKey(key);
+  const std::string stored =
+      "[DSTINFO]\r\nVer=1\r\nVideo_FrameRate=10\r\nVideo_Height=240\r\nVideo_Width=320\r\n\r\n"
+      "[ProfCapUser]\r\nProfComment=\r\nProfName=kept\r\nVer=1\r\n\r\n[SRCINFO]\r\nType=2\r\nVer=1\r\n\r\n";
+  WriteWholeFile(AppSettingsPath(), stored);
+
+  TollanProcess app;
+  ASSERT_TRUE(app.Start());
+  // The library says why in its own box; the user closes each.
+  int boxes = 0;
+  const DWORD start = GetTickCount();
+  while (app.Running() && GetTickCount() - start < 60000) {
+    if (const HWND box = FindTopWindow(app.Id(), "#32770")) {
+      if (boxes++ == 0) SaveScreenshot("tollan-library-cannot-start");
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+      WaitUntil([&] { return !IsWindow(box); }, 5000);
+    }
+    Sleep(50);
+  }
+  RegDeleteKeyA(HKEY_CURRENT_USER, kAppVersion);
+  EXPECT_GE(boxes, 1);
+  EXPECT_EQ(app.WaitExit(), 0);
+  EXPECT_EQ(ReadWholeFile(AppSettingsPath()), stored) << "the default setting must not replace the stored one";
+  EXPECT_EQ(TrayIcon(), TrayShows::kNothing);
+  // The name was released: a copy on a system the engine accepts starts.
+  TollanProcess next;
+  Start(next);
+  Quit(next);
 }
 
 }  // namespace
