@@ -26,7 +26,7 @@ constexpr UINT kTrayCallback = WM_USER + 10;
 constexpr UINT kCopyDataFreed = WM_USER + 21;
 constexpr UINT kPipeQuit = WM_USER + 221;
 constexpr int kWizardHost = 3000, kWizardCross = 3054;
-constexpr int kToolbarPlay = 3018;
+constexpr int kToolbarPlay = 3018, kToolbarQuit = 3021;
 const wchar_t kSettingsCaption[] = L"設定";
 
 // The wizard frame (dialog 2001): the page host and the close cross.
@@ -414,9 +414,10 @@ TEST_F(TollanTest, HostileCopyDataAndPipeRequestsNeitherCrashNorStallIt) {
 TEST_F(TollanTest, QuitThroughThePipeEndsLikeTheMenusQuit) {
   struct Case {
     const char* how;
-    int way;  // 0 the menu's command, 1 the pipe's request, 2 the pipe's message posted
+    int way;  // 0 the menu's command, 1 the pipe's request, 2 the pipe's message posted,
+              // 3 the toolbar's quit button, whose library sends the pipe's request
   };
-  for (const Case c : {Case{"menu 32772", 0}, Case{"pipe", 1}, Case{"message 1245", 2}}) {
+  for (const Case c : {Case{"menu 32772", 0}, Case{"pipe", 1}, Case{"message 1245", 2}, Case{"toolbar", 3}}) {
     SCOPED_TRACE(c.how);
     DeleteFileA(AppSettingsPath().c_str());
     TollanProcess app;
@@ -428,6 +429,19 @@ TEST_F(TollanTest, QuitThroughThePipeEndsLikeTheMenusQuit) {
       ASSERT_EQ(client.SendQuit({}), 1);
     }
     if (c.way == 2) PostMessageA(app.Hidden(), kPipeQuit, 0, 0);
+    if (c.way == 3) {
+      HWND quit = nullptr;
+      ASSERT_TRUE(WaitUntil([&] {
+        for (const sTopWindow& top : TopWindowsOf(app.Id())) {
+          if (GetDlgItem(top.window, kToolbarPlay)) quit = GetDlgItem(top.window, kToolbarQuit);
+        }
+        return quit != nullptr;
+      }));
+      PostMessageA(quit, BM_CLICK, 0, 0);
+      HWND question = nullptr;
+      ASSERT_TRUE(WaitUntil([&] { return (question = FindTopWindow(app.Id(), "#32770", L"Pavoluna")) != nullptr; }));
+      PostMessageA(question, WM_COMMAND, IDYES, 0);
+    }
     EXPECT_EQ(app.WaitExit(), 0);
     const std::string stored = ReadWholeFile(AppSettingsPath());
     EXPECT_NE(stored.find("[DSTINFO]"), std::string::npos) << "CapProfDataApp.cpf holds the setting in force";
