@@ -6,7 +6,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,7 +49,9 @@ int CountTopWindows(DWORD processId, const char* className, const wchar_t* capti
 
 // One row of the tray menu as drawn: an enabled row has the menu-text colour, a greyed
 // one only a paler ink. Rows are told apart by the lines of plain background between
-// them; the separator, a line across the whole menu, is left out.
+// them; the separator, a line across the whole menu, is left out. The selection's
+// colour counts as background (a popup opened by its key selects its first row, which
+// here is always a greyed one).
 enum class RowLook { kEnabled, kGreyed };
 
 std::uint32_t Rgb(COLORREF c) { return static_cast<std::uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c); }
@@ -58,7 +62,12 @@ std::vector<RowLook> MenuRows(HWND menuWindow) {
   const sScreenPixels grab = GrabScreen(rect);
   if (grab.pixels.empty()) return {};
   const std::uint32_t text = Rgb(GetSysColor(COLOR_MENUTEXT));
-  const std::uint32_t background = grab.At(grab.width / 2, 3);
+  // The background is the commonest colour; a selected first row begins at the top.
+  std::map<std::uint32_t, int> colours;
+  for (std::uint32_t p : grab.pixels) ++colours[p];
+  const std::uint32_t background =
+      std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  const std::uint32_t selected = grab.At(grab.width / 2, 4);
   std::vector<RowLook> rows;
   int textPixels = 0, inkPixels = 0;
   const auto endBand = [&] {
@@ -71,7 +80,7 @@ std::vector<RowLook> MenuRows(HWND menuWindow) {
     for (int x = 3; x < grab.width - 3; ++x) {
       const std::uint32_t p = grab.At(x, y);
       lineText += p == text;
-      lineInk += p != background;
+      lineInk += p != background && p != selected;
     }
     if (lineInk == 0 || lineInk > (grab.width - 6) * 3 / 5) {
       endBand();
@@ -243,9 +252,27 @@ TEST_F(TollanTest, WhileTheSettingsDialogIsOpenOnlyHelpAndQuitStayUsable) {
   const std::vector<RowLook> busy = DrawnMenuRows(menu);
   SaveScreenshot("tollan-tray-menu-settings-open");
   SaveScreenshot("tollan-tray-menu-greyed", menu);
+  // Each popup opened by its key: all of its items are greyed.
+  const auto popupRows = [&](char key, std::size_t items) {
+    PostMessageA(app.Hidden(), WM_CHAR, key, 0);
+    HWND popup = nullptr;
+    WaitUntil([&] {
+      for (const sTopWindow& top : TopWindowsOf(app.Id())) {
+        if (top.className == "#32768" && top.window != menu) popup = top.window;
+      }
+      return popup != nullptr;
+    });
+    std::vector<RowLook> rows;
+    if (popup) WaitUntil([&] { return (rows = MenuRows(popup)).size() == items; });
+    PostMessageA(app.Hidden(), WM_KEYDOWN, VK_ESCAPE, 0);
+    if (popup) WaitUntil([&] { return !IsWindowVisible(popup); });
+    return rows;
+  };
+  EXPECT_EQ(popupRows('c', 3), std::vector<RowLook>(3, RowLook::kGreyed)) << "play/pause, stop, capture method";
+  EXPECT_EQ(popupRows('p', 2), std::vector<RowLook>(2, RowLook::kGreyed)) << "load and save a profile";
   CloseTrayMenu(app, menu);
   // Wizard, toolbar, capture >, settings, profile >, help, version, quit: the two
-  // popups only hold items that are greyed inside them.
+  // popups hold items that are greyed inside them.
   using enum RowLook;
   EXPECT_EQ(busy, (std::vector<RowLook>{kGreyed, kGreyed, kEnabled, kGreyed, kEnabled, kEnabled, kGreyed, kEnabled}));
   EXPECT_EQ(CountTopWindows(app.Id(), "#32770", kSettingsCaption), 1);
