@@ -72,20 +72,24 @@ TollanProcess::~TollanProcess() {
   WaitForSingleObject(process_.Get(), 10000);
 }
 
-bool TollanProcess::Start() { return Start(SiblingPath("Tollan.exe"), ""); }
+bool TollanProcess::Start(bool suspended) { return Start(SiblingPath("Tollan.exe"), "", suspended); }
 
-bool TollanProcess::Start(const std::string& program, const std::string& workFolder) {
+bool TollanProcess::Start(const std::string& program, const std::string& workFolder, bool suspended) {
   std::string commandLine = "\"" + program + "\"";
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION created{};
-  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, suspended ? CREATE_SUSPENDED : 0, nullptr,
                       workFolder.empty() ? nullptr : workFolder.c_str(), &startup, &created))
     return false;
-  CloseHandle(created.hThread);
+  thread_.Reset(created.hThread);
   process_.Reset(created.hProcess);
   processId_ = created.dwProcessId;
   return true;
+}
+
+void TollanProcess::Resume() {
+  if (thread_) ResumeThread(thread_.Get());
 }
 
 HWND TollanProcess::WaitHiddenWindow(DWORD timeoutMs) {
@@ -116,11 +120,12 @@ bool TollanProcess::Responsive() const {
   return SendMessageTimeoutA(hidden_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result) != 0;
 }
 
-std::size_t TollanProcess::CommittedBytes() const {
+std::size_t TollanProcess::CommittedBytes() const { return CommittedBytesOf(process_.Get()); }
+
+std::size_t CommittedBytesOf(HANDLE process) {
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
-  if (!GetProcessMemoryInfo(process_.Get(), &counters, sizeof counters))
-    return 0;
+  if (!GetProcessMemoryInfo(process, &counters, sizeof counters)) return 0;
   return counters.PagefileUsage;
 }
 
@@ -163,6 +168,46 @@ sScreenPixels GrabScreen(const RECT& rect) {
   ReleaseDC(nullptr, screen);
   if (grab.pixels.empty()) return {};
   return grab;
+}
+
+namespace {
+
+LONG g_windowEvents = 0;
+DWORD g_watchedProcess = 0;
+
+// Events reach the thread as messages, possibly after an earlier watch has ended: each is
+// counted for the process that owns the window (a window already gone counts too).
+void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG, DWORD, DWORD) {
+  if (!window || object != OBJID_WINDOW) return;
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == 0 || owner == g_watchedProcess) InterlockedIncrement(&g_windowEvents);
+}
+
+}  // namespace
+
+WindowEventCounter::WindowEventCounter(DWORD processId) {
+  InterlockedExchange(&g_windowEvents, 0);
+  g_watchedProcess = processId;
+  hook_ = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_SHOW, nullptr, OnWindowEvent, processId, 0,
+                          WINEVENT_OUTOFCONTEXT);
+}
+
+WindowEventCounter::~WindowEventCounter() {
+  if (hook_) UnhookWinEvent(hook_);
+}
+
+int WindowEventCounter::Count() const { return static_cast<int>(InterlockedCompareExchange(&g_windowEvents, 0, 0)); }
+
+bool WindowEventCounter::PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > timeoutMs) return false;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+  return true;
 }
 
 }  // namespace halvik::test

@@ -37,9 +37,12 @@ class TollanProcess {
   TollanProcess(const TollanProcess&) = delete;
   TollanProcess& operator=(const TollanProcess&) = delete;
 
-  bool Start();
+  // Suspended, the process runs nothing until Resume (a test can watch it from its first
+  // instruction).
+  bool Start(bool suspended = false);
   // Another copy (an installed one), with its own working folder (empty: the test's).
-  bool Start(const std::string& program, const std::string& workFolder);
+  bool Start(const std::string& program, const std::string& workFolder, bool suspended = false);
+  void Resume();
   // The hidden window once the application has created it, or null after the wait.
   HWND WaitHiddenWindow(DWORD timeoutMs = 30000);
   HWND Hidden() const { return hidden_; }
@@ -57,9 +60,13 @@ class TollanProcess {
 
  private:
   halvik::UniqueHandle process_;
+  halvik::UniqueHandle thread_;
   DWORD processId_ = 0;
   HWND hidden_ = nullptr;
 };
+
+// Memory a process has committed for itself, in bytes (under Wine its data size).
+std::size_t CommittedBytesOf(HANDLE process);
 
 // StartExecWizard in the library's settings: a value, or none (the default) for -1.
 void SetStartExecWizard(int value);
@@ -71,5 +78,23 @@ struct sScreenPixels {
   std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 sScreenPixels GrabScreen(const RECT& rect);
+
+// Counts the windows a process creates or shows while it lives (an out-of-context event
+// hook: the events arrive as messages, so the waiting thread pumps them).
+class WindowEventCounter {
+ public:
+  explicit WindowEventCounter(DWORD processId);
+  ~WindowEventCounter();
+  WindowEventCounter(const WindowEventCounter&) = delete;
+  WindowEventCounter& operator=(const WindowEventCounter&) = delete;
+
+  bool Hooked() const { return hook_ != nullptr; }
+  int Count() const;
+  // Pumps this thread's messages until `done` or the time is up.
+  static bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000);
+
+ private:
+  HWINEVENTHOOK hook_ = nullptr;
+};
 
 }  // namespace halvik::test

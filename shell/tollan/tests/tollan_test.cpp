@@ -6,7 +6,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,7 +28,7 @@ constexpr UINT kTrayCallback = WM_USER + 10;
 constexpr UINT kCopyDataFreed = WM_USER + 21;
 constexpr UINT kPipeQuit = WM_USER + 221;
 constexpr int kWizardHost = 3000, kWizardCross = 3054;
-constexpr int kToolbarPlay = 3018;
+constexpr int kToolbarPlay = 3018, kToolbarQuit = 3021;
 const wchar_t kSettingsCaption[] = L"設定";
 
 // The wizard frame (dialog 2001): the page host and the close cross.
@@ -47,7 +49,9 @@ int CountTopWindows(DWORD processId, const char* className, const wchar_t* capti
 
 // One row of the tray menu as drawn: an enabled row has the menu-text colour, a greyed
 // one only a paler ink. Rows are told apart by the lines of plain background between
-// them; the separator, a line across the whole menu, is left out.
+// them; the separator, a line across the whole menu, is left out. The selection's
+// colour counts as background (a popup opened by its key selects its first row, which
+// here is always a greyed one).
 enum class RowLook { kEnabled, kGreyed };
 
 std::uint32_t Rgb(COLORREF c) { return static_cast<std::uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c); }
@@ -58,7 +62,12 @@ std::vector<RowLook> MenuRows(HWND menuWindow) {
   const sScreenPixels grab = GrabScreen(rect);
   if (grab.pixels.empty()) return {};
   const std::uint32_t text = Rgb(GetSysColor(COLOR_MENUTEXT));
-  const std::uint32_t background = grab.At(grab.width / 2, 3);
+  // The background is the commonest colour; a selected first row begins at the top.
+  std::map<std::uint32_t, int> colours;
+  for (std::uint32_t p : grab.pixels) ++colours[p];
+  const std::uint32_t background =
+      std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  const std::uint32_t selected = grab.At(grab.width / 2, 4);
   std::vector<RowLook> rows;
   int textPixels = 0, inkPixels = 0;
   const auto endBand = [&] {
@@ -71,7 +80,7 @@ std::vector<RowLook> MenuRows(HWND menuWindow) {
     for (int x = 3; x < grab.width - 3; ++x) {
       const std::uint32_t p = grab.At(x, y);
       lineText += p == text;
-      lineInk += p != background;
+      lineInk += p != background && p != selected;
     }
     if (lineInk == 0 || lineInk > (grab.width - 6) * 3 / 5) {
       endBand();
@@ -149,7 +158,17 @@ class TollanTest : public testing::Test {
 
 TEST_F(TollanTest, ASecondCopyExitsAtOnceShowsNothingAndLeavesTheFirstAlone) {
   TollanProcess first;
-  Start(first);
+  ASSERT_TRUE(first.Start(true));
+  int firstWindows = 0;
+  {
+    // The same watch on the first copy sees its windows come: the watch works.
+    WindowEventCounter events(first.Id());
+    ASSERT_TRUE(events.Hooked());
+    first.Resume();
+    ASSERT_TRUE(WindowEventCounter::PumpUntil([&] { return first.WaitHiddenWindow(0) && events.Count() > 0; }));
+    firstWindows = events.Count();
+  }
+  EXPECT_GT(firstWindows, 0);
   // The first copy has settled: its toolbar is up and in front.
   ASSERT_TRUE(WaitUntil([&] {
     DWORD pid = 0;
@@ -160,16 +179,20 @@ TEST_F(TollanTest, ASecondCopyExitsAtOnceShowsNothingAndLeavesTheFirstAlone) {
   const HWND foregroundBefore = GetForegroundWindow();
 
   TollanProcess second;
-  ASSERT_TRUE(second.Start());
-  std::vector<sTopWindow> secondWindows;
-  // Everything the second copy ever has on screen, looked at until it is gone.
-  while (second.Running()) {
-    for (const sTopWindow& top : TopWindowsOf(second.Id(), false)) secondWindows.push_back(top);
-    Sleep(5);
+  ASSERT_TRUE(second.Start(true));
+  int secondWindows = 0;
+  {
+    WindowEventCounter events(second.Id());
+    ASSERT_TRUE(events.Hooked());
+    const DWORD start = GetTickCount();
+    second.Resume();
+    ASSERT_TRUE(WindowEventCounter::PumpUntil([&] { return !second.Running(); }));
+    secondWindows = events.Count();
+    std::printf("[ figure ] the second copy ended %lu ms after it started\n", GetTickCount() - start);
   }
   EXPECT_EQ(second.WaitExit(), 0);
-  EXPECT_TRUE(secondWindows.empty()) << secondWindows.size() << " windows, the first of class "
-                                     << secondWindows.front().className;
+  std::printf("[ figure ] window events: first copy %d, second copy %d\n", firstWindows, secondWindows);
+  EXPECT_EQ(secondWindows, 0) << "the second copy made or showed a window";
   EXPECT_EQ(TopWindowsOf(first.Id()), before);
   EXPECT_EQ(GetForegroundWindow(), foregroundBefore);
   EXPECT_TRUE(first.Running());
@@ -229,9 +252,27 @@ TEST_F(TollanTest, WhileTheSettingsDialogIsOpenOnlyHelpAndQuitStayUsable) {
   const std::vector<RowLook> busy = DrawnMenuRows(menu);
   SaveScreenshot("tollan-tray-menu-settings-open");
   SaveScreenshot("tollan-tray-menu-greyed", menu);
+  // Each popup opened by its key: all of its items are greyed.
+  const auto popupRows = [&](char key, std::size_t items) {
+    PostMessageA(app.Hidden(), WM_CHAR, key, 0);
+    HWND popup = nullptr;
+    WaitUntil([&] {
+      for (const sTopWindow& top : TopWindowsOf(app.Id())) {
+        if (top.className == "#32768" && top.window != menu) popup = top.window;
+      }
+      return popup != nullptr;
+    });
+    std::vector<RowLook> rows;
+    if (popup) WaitUntil([&] { return (rows = MenuRows(popup)).size() == items; });
+    PostMessageA(app.Hidden(), WM_KEYDOWN, VK_ESCAPE, 0);
+    if (popup) WaitUntil([&] { return !IsWindowVisible(popup); });
+    return rows;
+  };
+  EXPECT_EQ(popupRows('c', 3), std::vector<RowLook>(3, RowLook::kGreyed)) << "play/pause, stop, capture method";
+  EXPECT_EQ(popupRows('p', 2), std::vector<RowLook>(2, RowLook::kGreyed)) << "load and save a profile";
   CloseTrayMenu(app, menu);
   // Wizard, toolbar, capture >, settings, profile >, help, version, quit: the two
-  // popups only hold items that are greyed inside them.
+  // popups hold items that are greyed inside them.
   using enum RowLook;
   EXPECT_EQ(busy, (std::vector<RowLook>{kGreyed, kGreyed, kEnabled, kGreyed, kEnabled, kEnabled, kGreyed, kEnabled}));
   EXPECT_EQ(CountTopWindows(app.Id(), "#32770", kSettingsCaption), 1);
@@ -323,6 +364,14 @@ TEST_F(TollanTest, CopyDataWithCode1345AndDataIsAcceptedAndItsCopyFreed) {
   std::printf("[ figure ] %d blocks of 64 KB (%d MB in all): committed bytes %zu -> %zu, growth %lld KB\n", kBlocks,
               kBlocks / 16, before, after, growth / 1024);
   ASSERT_GT(before, 0u) << "the process's memory could not be read";
+  // The same reading of a process (this one) that keeps 64 MB shows them.
+  {
+    halvik::UniqueHandle self(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, GetCurrentProcessId()));
+    const std::size_t mineBefore = CommittedBytesOf(self.Get());
+    std::vector<char> kept(64 << 20, 'k');
+    const std::size_t mineAfter = CommittedBytesOf(self.Get());
+    EXPECT_GT(mineAfter, mineBefore + (48 << 20)) << "the reading would not see a leak";
+  }
   EXPECT_LT(growth, 8ll * 1024 * 1024) << "a leak would keep about " << kBlocks / 16 << " MB";
   Quit(app);
 }
@@ -331,9 +380,10 @@ TEST_F(TollanTest, HostileCopyDataAndPipeRequestsNeitherCrashNorStallIt) {
   TollanProcess app;
   Start(app);
   std::mt19937 random(1345);
-  // Blocks of every size up to 16 MB with any code, and forged follow-ups that name
-  // addresses the application never handed out.
-  for (DWORD size : {1u, 7u, 21u, 4096u, 65537u, 1u << 20, 5u << 20, 16u << 20}) {
+  // Blocks of every size up to 6 MB (three times what a thread's default stack holds,
+  // where Wine passes the block; larger ones strain Wine's own sending side) with any
+  // code, and forged follow-ups that name addresses the application never handed out.
+  for (DWORD size : {1u, 7u, 21u, 4096u, 65537u, 1u << 20, 3u << 20, 6u << 20}) {
     std::vector<unsigned char> data(size);
     for (auto& b : data) b = static_cast<unsigned char>(random());
     for (ULONG_PTR code : {ULONG_PTR{1345}, ULONG_PTR{0}, ULONG_PTR{1045}, ~ULONG_PTR{0}}) {
@@ -391,9 +441,10 @@ TEST_F(TollanTest, HostileCopyDataAndPipeRequestsNeitherCrashNorStallIt) {
 TEST_F(TollanTest, QuitThroughThePipeEndsLikeTheMenusQuit) {
   struct Case {
     const char* how;
-    int way;  // 0 the menu's command, 1 the pipe's request, 2 the pipe's message posted
+    int way;  // 0 the menu's command, 1 the pipe's request, 2 the pipe's message posted,
+              // 3 the toolbar's quit button, whose library sends the pipe's request
   };
-  for (const Case c : {Case{"menu 32772", 0}, Case{"pipe", 1}, Case{"message 1245", 2}}) {
+  for (const Case c : {Case{"menu 32772", 0}, Case{"pipe", 1}, Case{"message 1245", 2}, Case{"toolbar", 3}}) {
     SCOPED_TRACE(c.how);
     DeleteFileA(AppSettingsPath().c_str());
     TollanProcess app;
@@ -405,6 +456,19 @@ TEST_F(TollanTest, QuitThroughThePipeEndsLikeTheMenusQuit) {
       ASSERT_EQ(client.SendQuit({}), 1);
     }
     if (c.way == 2) PostMessageA(app.Hidden(), kPipeQuit, 0, 0);
+    if (c.way == 3) {
+      HWND quit = nullptr;
+      ASSERT_TRUE(WaitUntil([&] {
+        for (const sTopWindow& top : TopWindowsOf(app.Id())) {
+          if (GetDlgItem(top.window, kToolbarPlay)) quit = GetDlgItem(top.window, kToolbarQuit);
+        }
+        return quit != nullptr;
+      }));
+      PostMessageA(quit, BM_CLICK, 0, 0);
+      HWND question = nullptr;
+      ASSERT_TRUE(WaitUntil([&] { return (question = FindTopWindow(app.Id(), "#32770", L"Pavoluna")) != nullptr; }));
+      PostMessageA(question, WM_COMMAND, IDYES, 0);
+    }
     EXPECT_EQ(app.WaitExit(), 0);
     const std::string stored = ReadWholeFile(AppSettingsPath());
     EXPECT_NE(stored.find("[DSTINFO]"), std::string::npos) << "CapProfDataApp.cpf holds the setting in force";
@@ -413,6 +477,43 @@ TEST_F(TollanTest, QuitThroughThePipeEndsLikeTheMenusQuit) {
     Start(next);
     Quit(next);
   }
+}
+
+TEST_F(TollanTest, WhenTheLibraryCannotStartTheStoredSettingIsKeptAndTheProcessEnds) {
+  // The engine refuses systems it does not know: Wine reports a newer one to this
+  // program alone.
+  const char kAppVersion[] = "Software\\Wine\\AppDefaults\\Tollan.exe";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kAppVersion, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
+  RegSetValueExA(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>("win8"), 5);
+  RegCloseKey(key);
+  const std::string stored =
+      "[DSTINFO]\r\nVer=1\r\nVideo_FrameRate=10\r\nVideo_Height=240\r\nVideo_Width=320\r\n\r\n"
+      "[ProfCapUser]\r\nProfComment=\r\nProfName=kept\r\nVer=1\r\n\r\n[SRCINFO]\r\nType=2\r\nVer=1\r\n\r\n";
+  WriteWholeFile(AppSettingsPath(), stored);
+
+  TollanProcess app;
+  ASSERT_TRUE(app.Start());
+  // The library says why in its own box; the user closes each.
+  int boxes = 0;
+  const DWORD start = GetTickCount();
+  while (app.Running() && GetTickCount() - start < 60000) {
+    if (const HWND box = FindTopWindow(app.Id(), "#32770")) {
+      if (boxes++ == 0) SaveScreenshot("tollan-library-cannot-start");
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+      WaitUntil([&] { return !IsWindow(box); }, 5000);
+    }
+    Sleep(50);
+  }
+  RegDeleteKeyA(HKEY_CURRENT_USER, kAppVersion);
+  EXPECT_GE(boxes, 1);
+  EXPECT_EQ(app.WaitExit(), 0);
+  EXPECT_EQ(ReadWholeFile(AppSettingsPath()), stored) << "the default setting must not replace the stored one";
+  EXPECT_EQ(TrayIcon(), TrayShows::kNothing);
+  // The name was released: a copy on a system the engine accepts starts.
+  TollanProcess next;
+  Start(next);
+  Quit(next);
 }
 
 }  // namespace
