@@ -1,7 +1,7 @@
-// The x64 installer, run for real in the Wine prefix as an administrator would run it
-// silently: what it installs and registers, that the installed application runs, that a
-// second run leaves one working installation, and that the uninstaller takes away
-// everything it made but the user's own data.
+// The installer of this build (x64, or x86 in the 32-bit prefix), run for real in the Wine
+// prefix as an administrator would run it silently: what it installs and registers, that
+// the installed application runs, that a second run leaves one working installation, and
+// that the uninstaller takes away everything it made but the user's own data.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,8 @@
 namespace halvik::test {
 namespace {
 
+// The x64 installer also installs and registers the x86 camera.
+constexpr bool k64BitBuild = sizeof(void*) == 8;
 constexpr char kSettingsKey[] = "Software\\Halvik\\Merrow\\Main Data";
 constexpr char kVideoInputInstanceKey[] =
     "Software\\Classes\\CLSID\\{860BB310-5D01-11D0-BD3B-00A0C911CE86}\\Instance\\"
@@ -28,11 +30,12 @@ bool Contains(const std::vector<std::string>& list, const std::string& item) {
 }
 
 // Every file an installation holds: the programs, the delivered files, the presets this
-// build delivers (its own AppProfile folder), the x86 camera and the uninstaller.
+// build delivers (its own AppProfile folder), the uninstaller and in x64 the x86 camera.
 std::vector<std::string> ExpectedFiles() {
-  std::vector<std::string> files = {"Tollan.exe",       "Merrow.dll",         "Quenby.dll",         "Sorrel.dll",
-                                    "Pellam.ax",        "x86\\Pellam.ax",     "CapBackImage.bmp",   "Tollan.chm",
-                                    "mipo_QT_Low.avi",  "mipo_QT_Normal.avi", "mipo_QT_High.avi",   "uninstall.exe"};
+  std::vector<std::string> files = {"Tollan.exe",      "Merrow.dll",         "Quenby.dll",       "Sorrel.dll",
+                                    "Pellam.ax",       "CapBackImage.bmp",   "Tollan.chm",       "mipo_QT_Low.avi",
+                                    "mipo_QT_Normal.avi", "mipo_QT_High.avi", "uninstall.exe"};
+  if (k64BitBuild) files.push_back("x86\\Pellam.ax");
   for (const std::string& preset : FilesBelow(SiblingPath("AppProfile"))) files.push_back("AppProfile\\" + preset);
   std::sort(files.begin(), files.end());
   return files;
@@ -108,9 +111,10 @@ class InstallerTest : public ::testing::Test {
   static void ExpectCameraOf(const std::string& folder) {
     const std::string server = std::string(kCameraClsidKey) + "\\InprocServer32";
     EXPECT_PRED2(SamePath, ReadString(HKEY_LOCAL_MACHINE, server, ""), folder + "\\Pellam.ax");
-    if (Runs32BitPrograms()) {
+    // A 64-bit system also gets the x86 camera in its 32-bit registry view.
+    if (k64BitBuild && Runs32BitPrograms()) {
       EXPECT_PRED2(SamePath, ReadString(HKEY_LOCAL_MACHINE, server, "", KEY_WOW64_32KEY), folder + "\\x86\\Pellam.ax");
-    } else {
+    } else if (k64BitBuild) {
       std::printf("installer: this system runs no 32-bit programs; the x86 camera is not registered here\n");
     }
     EXPECT_TRUE(Contains(CamerasListedByFfmpeg(), kCameraName));
@@ -187,6 +191,15 @@ TEST_F(InstallerTest, InstallingAgainLeavesOneWorkingInstallation) {
   EXPECT_EQ(SortedFilesBelow(elsewhere), ExpectedFiles());
   EXPECT_PRED2(SamePath, ShortcutTarget(ShortcutPath()), elsewhere + "\\Tollan.exe");
   ExpectCameraOf(elsewhere);
+}
+
+TEST_F(InstallerTest, TheX86InstallerStopsOn64BitWindows) {
+  if (!k64BitBuild || !Runs32BitPrograms()) GTEST_SKIP() << "needs a 64-bit system that runs 32-bit programs";
+  // It would register only the x86 camera, which 64-bit client applications never see.
+  EXPECT_EQ(RunAndWait(HALVIK_X86_INSTALLER_EXE, "/S"), 2);
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey, KEY_WOW64_32KEY));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  EXPECT_FALSE(FolderExists(DefaultInstallFolder()));
 }
 
 TEST_F(InstallerTest, SilentUninstallRemovesAllItMadeButTheUsersData) {
