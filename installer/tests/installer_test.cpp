@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "control/pipe/pipe_client.h"
+#include "control/tests/settings_file.h"
 #include "installer/tests/installed_system.h"
 #include "tests/support/test_support.h"
 
@@ -49,12 +50,23 @@ std::vector<std::string> SortedFilesBelow(const std::string& folder) {
 
 class InstallerTest : public ::testing::Test {
  protected:
+  // The installed application writes the user's settings file on quit; the suite leaves
+  // the user's data as it found it.
+  static std::string SettingsFile() { return AppSettingsPath(); }
+
   static void SetUpTestSuite() {
+    hadSettingsFile_ = FileExists(SettingsFile());
+    settingsFile_ = ReadWholeFile(SettingsFile());
     hadWizardSetting_ = ReadDword(HKEY_CURRENT_USER, kSettingsKey, "StartExecWizard", wizardSetting_);
     // The setup wizard would open at every start of the application and wait for the user.
     WriteDword(HKEY_CURRENT_USER, kSettingsKey, "StartExecWizard", 0);
   }
   static void TearDownTestSuite() {
+    if (hadSettingsFile_) {
+      WriteWholeFile(SettingsFile(), settingsFile_);
+    } else {
+      DeleteFileA(SettingsFile().c_str());
+    }
     if (hadWizardSetting_) {
       WriteDword(HKEY_CURRENT_USER, kSettingsKey, "StartExecWizard", wizardSetting_);
     } else {
@@ -120,6 +132,8 @@ class InstallerTest : public ::testing::Test {
     EXPECT_TRUE(Contains(CamerasListedByFfmpeg(), kCameraName));
   }
 
+  static inline bool hadSettingsFile_ = false;
+  static inline std::string settingsFile_;
   static inline bool hadWizardSetting_ = false;
   static inline DWORD wizardSetting_ = 0;
 };
@@ -159,7 +173,7 @@ TEST_F(InstallerTest, TheInstalledApplicationRunsAndQuitsThroughItsPipe) {
   StartInstalled(app, DefaultInstallFolder());
   QuitThroughThePipe(app);
   // Quitting saved the application's settings in the user's data folder.
-  EXPECT_TRUE(FileExists(UserDataFolder() + "\\CapProfDataApp.cpf"));
+  EXPECT_TRUE(FileExists(SettingsFile()));
 }
 
 TEST_F(InstallerTest, InstallingAgainLeavesOneWorkingInstallation) {
@@ -193,6 +207,16 @@ TEST_F(InstallerTest, InstallingAgainLeavesOneWorkingInstallation) {
   ExpectCameraOf(elsewhere);
 }
 
+TEST_F(InstallerTest, AnApplicationThatDoesNotQuitStopsTheInstallerBeforeItChangesAnything) {
+  // Something holds the application's mutex and has no control pipe: to the installer
+  // an application that does not answer, whose files it must not replace.
+  UniqueHandle mutex(CreateMutexA(nullptr, FALSE, "Global\\HALVIKCAM_MUTEX_WIN_APP"));
+  ASSERT_TRUE(mutex.Valid());
+  EXPECT_EQ(Install(), 3);
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  EXPECT_FALSE(FolderExists(DefaultInstallFolder()));
+}
+
 TEST_F(InstallerTest, TheX86InstallerStopsOn64BitWindows) {
   if (!k64BitBuild || !Runs32BitPrograms()) GTEST_SKIP() << "needs a 64-bit system that runs 32-bit programs";
   // It would register only the x86 camera, which 64-bit client applications never see.
@@ -210,7 +234,7 @@ TEST_F(InstallerTest, SilentUninstallRemovesAllItMadeButTheUsersData) {
     StartInstalled(first, folder);
     QuitThroughThePipe(first);
   }
-  ASSERT_TRUE(FileExists(UserDataFolder() + "\\CapProfDataApp.cpf"));
+  ASSERT_TRUE(FileExists(SettingsFile()));
 
   // The application still runs when the uninstaller starts: it is asked to quit.
   TollanProcess running;
@@ -228,7 +252,7 @@ TEST_F(InstallerTest, SilentUninstallRemovesAllItMadeButTheUsersData) {
   EXPECT_FALSE(Contains(CamerasListedByFfmpeg(), kCameraName));
 
   // The user's own data stays: the settings file and the library's registry settings.
-  EXPECT_TRUE(FileExists(UserDataFolder() + "\\CapProfDataApp.cpf"));
+  EXPECT_TRUE(FileExists(SettingsFile()));
   DWORD wizard = 1;
   EXPECT_TRUE(ReadDword(HKEY_CURRENT_USER, kSettingsKey, "StartExecWizard", wizard));
   EXPECT_EQ(wizard, 0u);
