@@ -196,7 +196,14 @@ TEST_F(TollanTest, ASecondCopyExitsAtOnceShowsNothingAndLeavesTheFirstAlone) {
   EXPECT_EQ(TopWindowsOf(first.Id()), before);
   EXPECT_EQ(GetForegroundWindow(), foregroundBefore);
   EXPECT_TRUE(first.Running());
+  // The running copy's name, in the global namespace, goes with it.
+  const auto nameExists = [] {
+    halvik::UniqueHandle named(OpenMutexA(SYNCHRONIZE, FALSE, "Global\\HALVIKCAM_MUTEX_WIN_APP"));
+    return named.Valid();
+  };
+  EXPECT_TRUE(nameExists());
   Quit(first);
+  EXPECT_FALSE(nameExists());
 }
 
 TEST_F(TollanTest, TheWizardOpensOnceTheLoopRunsOnlyWhenStartExecWizardAsks) {
