@@ -33,7 +33,10 @@ echo "== demo: silent install of $setup"
 wine64_run "Z:$(realpath "$setup" | tr / '\\')" /S </dev/null >/dev/null 2>&1
 folder='C:\Program Files\Halvik\Tollan'
 demo_list_cameras
-# The setup wizard would open at the first start and wait for the user.
+# A new user: no settings or profiles left by earlier runs or by the tests in this prefix,
+# except that the setup wizard, which would open at the first start, is not wanted.
+wine64_run cmd /c rmdir /s /q '%APPDATA%\Halvik' </dev/null >/dev/null 2>&1 || true
+wine64_run reg delete 'HKCU\Software\Halvik' /f </dev/null >/dev/null 2>&1 || true
 wine64_run reg add 'HKCU\Software\Halvik\Merrow\Main Data' /v StartExecWizard /t REG_DWORD /d 0 /f \
   </dev/null >/dev/null 2>&1
 
