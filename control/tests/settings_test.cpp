@@ -50,22 +50,6 @@ void WriteDesktopSetting(int width, int height, int fps) {
                                    "[SRCINFO_DESKTOP_RECT]\r\nbottom=480\r\nleft=0\r\nright=640\r\ntop=0\r\n\r\n");
 }
 
-// An 8 x 8 BMP of one colour.
-std::string WriteStillImage(const std::string& name, std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
-  const std::uint32_t pixels = 8 * 8 * 3, size = 54 + pixels;
-  std::string file(size, '\0');
-  auto put = [&file](size_t at, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) file[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
-  };
-  file[0] = 'B', file[1] = 'M';
-  put(2, size, 4), put(10, 54, 4), put(14, 40, 4), put(18, 8, 4), put(22, 8, 4), put(26, 1, 2), put(28, 24, 2);
-  put(34, pixels, 4);
-  for (std::uint32_t i = 0; i < 64; ++i) put(54 + i * 3, blue | green << 8 | static_cast<std::uint32_t>(red) << 16, 3);
-  const std::string path = test::TempFilePath(name);
-  test::WriteWholeFile(path, file);
-  return path;
-}
-
 std::string SettingValue(const std::string& text, const std::string& key) {
   const size_t at = text.find("\r\n" + key + "=");
   if (at == std::string::npos) return "";
@@ -324,7 +308,7 @@ TEST_F(SettingsTest, OkAppliesTheChosenSizeAndRateAndCancelDoesNot) {
 }
 
 TEST_F(SettingsTest, UncheckingTheImageKeepsTheUsersPathButSendsTheLibrarysImage) {
-  const std::string mine = WriteStillImage("settings_red.bmp", 0, 0, 255);
+  const std::string mine = test::WriteStillImage("settings_red.bmp", 0, 0, 255);
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kMainDataKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
   const DWORD show = 1, wizard = 0;
@@ -378,8 +362,8 @@ TEST_F(SettingsTest, UncheckingTheImageKeepsTheUsersPathButSendsTheLibrarysImage
 
 // "..." picks another image with the file dialog; OK sends it while the box is checked.
 TEST_F(SettingsTest, BrowsingPicksTheImageThatIsSent) {
-  const std::string red = WriteStillImage("settings_red.bmp", 0, 0, 255);
-  const std::string blue = WriteStillImage("settings_blue.bmp", 255, 0, 0);
+  const std::string red = test::WriteStillImage("settings_red.bmp", 0, 0, 255);
+  const std::string blue = test::WriteStillImage("settings_blue.bmp", 255, 0, 0);
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kMainDataKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
   const DWORD show = 1;
