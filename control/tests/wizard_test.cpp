@@ -10,11 +10,13 @@
 #include <shlobj.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include "control/core/tests/camera_client.h"
 #include "control/tests/merrow_dll.h"
 #include "control/tests/settings_file.h"
 #include "tests/support/box_catcher.h"
@@ -29,7 +31,96 @@ using test::BoxCatcher;
 constexpr int kBack = 3001, kCross = 3054, kHost = 3000;
 constexpr int kDesktop = 3003, kMovie = 3002, kFps10 = 3006, kFps30 = 3009, kWholeScreen = 3027, kAppList = 3013,
               kFileEdit = 3015;
+constexpr int kRegion = 3011, kWindow = 3029, kMethodCaption = 3025, kToolbarPreview = 221;
 constexpr char kBoxCaption[] = "Pavoluna";
+constexpr char kInUseNote[] =
+    "仮想カメラ\"Halvik VirtualCam\"を使用しているアプリケーションがあります。\n"
+    "使用中のアプリケーションを終了しない場合\nカメラ解像度が有効にならない場合があります。\n\n"
+    "可能であればアプリケーションを終了する事をおすすめします。";
+
+// The colour of the target windows (picker_targets), unlike anything else on the desktop
+// or the camera's no-signal tile (green 0x20, 0x90, 0x30).
+constexpr int kTargetRed = 230, kTargetGreen = 120, kTargetBlue = 0;
+bool IsTargetColour(int blue, int green, int red) {
+  return std::abs(red - kTargetRed) <= 16 && std::abs(green - kTargetGreen) <= 16 && blue <= 16;
+}
+bool IsTargetColour(COLORREF colour) { return IsTargetColour(GetBValue(colour), GetGValue(colour), GetRValue(colour)); }
+bool ShowsTarget(const test::CameraClient::Frame& f) {
+  return IsTargetColour(f.centreBlue, f.centreGreen, f.centreRed);
+}
+bool IsNoSignalTile(const test::CameraClient::Frame& f) { return f.blue == 0x30 && f.green == 0x90 && f.red == 0x20; }
+
+// Windows of another process in the target colour: "PickerFrame" and, below it, "PickerOther",
+// each 300 x 200, placed clear of the wizard in the middle of the screen.
+class TargetWindows {
+ public:
+  bool Start() {
+    const std::string ready = test::UniqueTag("wizard-targets");
+    if (!process_.Start("picker_targets.exe", ready + " 900 480 " + ColourArgument())) return false;
+    if (!test::WaitForNamedEvent(ready, 20000)) return false;
+    other_ = FindWindowA("HalvikPickerTarget", "PickerOther");
+    return other_ != nullptr;
+  }
+  HWND Other() const { return other_; }
+  RECT OtherRect() const {
+    RECT rect{};
+    GetWindowRect(other_, &rect);
+    return rect;
+  }
+
+ private:
+  static std::string ColourArgument() {
+    char text[16];
+    std::snprintf(text, sizeof text, "%06x", static_cast<unsigned>(RGB(kTargetRed, kTargetGreen, kTargetBlue)));
+    return text;
+  }
+  test::ChildProcess process_;
+  HWND other_ = nullptr;
+};
+
+// The user's still image: one colour, shown by the camera while capture is stopped.
+void UseStillImage(const std::string& path) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Halvik\\Merrow\\Main Data", 0, nullptr, 0, KEY_WRITE, nullptr,
+                      &key, nullptr) != ERROR_SUCCESS) {
+    return;
+  }
+  const DWORD show = 1;
+  RegSetValueExA(key, "CapBackImage Show", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&show), sizeof show);
+  RegSetValueExA(key, "CapBackImage", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                 static_cast<DWORD>(path.size() + 1));
+  RegCloseKey(key);
+}
+
+// Real mouse input, in screen coordinates; a move is sent again until the cursor stays
+// (under Xvfb a late event of an earlier move can put it back).
+void SendMouse(DWORD flags, LONG x = 0, LONG y = 0) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  input.mi.dx = x;
+  input.mi.dy = y;
+  SendInput(1, &input, sizeof input);
+}
+void MouseMove(POINT to) {
+  const LONG x = MulDiv(to.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1) + 1;
+  const LONG y = MulDiv(to.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1) + 1;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y);
+    Sleep(100);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    if (cursor.x == to.x && cursor.y == to.y) return;
+  }
+}
+POINT Centre(const RECT& rect) { return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
+
+COLORREF ScreenPixel(POINT at) {
+  HDC dc = GetDC(nullptr);
+  const COLORREF colour = GetPixel(dc, at.x, at.y);
+  ReleaseDC(nullptr, dc);
+  return colour;
+}
 
 void WriteSetting(const std::string& dst, const std::string& src) {
   const std::string path = test::AppSettingsPath();
@@ -155,6 +246,34 @@ class WizardUser {
     return std::sscanf(digits, "%d%*[^0-9]%d", &width, &height) == 2;
   }
   int AppRows() const { return static_cast<int>(SendMessageA(Control(kAppList), LVM_GETITEMCOUNT, 0, 0)); }
+  // From the first page along the desktop path to the method page, or the movie path to
+  // the file page.
+  bool GoToMethodPage() {
+    Next();
+    if (!WaitPage(2003)) return false;
+    Next();
+    return WaitPage(2004);
+  }
+  // Next to the application page, the first preset, and "No" to the start question.
+  bool FinishWithoutStarting() {
+    Next();
+    if (!WaitPage(2005)) return false;
+    FinishWithFirstApp();
+    BoxCatcher question(kBoxCaption, IDNO);
+    return question.Result().found;
+  }
+  std::string MethodCaption() const {
+    char text[512] = {};
+    GetWindowTextA(Control(kMethodCaption), text, sizeof text);
+    return text;
+  }
+  // The first preset row, then Next: the preset's note is answered and the wizard ends.
+  void FinishWithFirstApp() {
+    int width = 0, height = 0;
+    SelectApp(0, width, height);
+    NextExpectingBox();
+    WaitFor([&] { return !IsWindow(wizard_); });
+  }
 
  private:
   HWND wizard_ = nullptr;
@@ -176,6 +295,37 @@ void CloseEverything() {
     if (const HWND wizard = FindWizard()) PostMessageA(wizard, WM_USER + 21, 2, 0);
     Sleep(500);
   }
+}
+
+// The region overlay of page 2004 once shown: a visible layered window of this process.
+HWND WaitForOverlay() {
+  HWND overlay = nullptr;
+  WaitFor([&] {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(w, &pid);
+      if (pid == GetCurrentProcessId() && IsWindowVisible(w) && (GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_LAYERED)) {
+        overlay = w;
+        return true;
+      }
+    }
+    return false;
+  });
+  return overlay;
+}
+
+// The middle of the toolbar's live preview, on the screen.
+POINT PreviewCentre() {
+  const HWND toolbar = test::FindToolbar();
+  RECT rect{};
+  if (toolbar) GetWindowRect(GetDlgItem(toolbar, kToolbarPreview), &rect);
+  return Centre(rect);
+}
+
+std::string WindowTextOf(HWND window) {
+  char text[1024] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
 }
 
 class WizardTest : public testing::Test {
@@ -220,6 +370,13 @@ class WizardTest : public testing::Test {
     test::PumpUntil(dll_, [] { return false; }, 200);
   }
   bool Pump(const std::function<bool()>& done) { return test::PumpUntil(dll_, done); }
+  // The toolbar with its live preview, shown in the top left corner, clear of the wizard
+  // and of the target windows.
+  void ShowToolbar() {
+    dll_.ShowToolBar(1);
+    SetWindowPos(test::FindToolbar(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    test::PumpUntil(dll_, [] { return false; }, 300);
+  }
 
   static test::MerrowDll dll_;
   UniqueWindow owner_;
@@ -412,19 +569,8 @@ TEST_F(WizardTest, MethodPageShowsTheScreenAsWholeAndPreviewsTheRegion) {
     EXPECT_TRUE(WaitFor([&] { return !caption().empty(); }));
     first = caption();
     user.ClickChoice(3011);
-    HWND overlay = nullptr;
-    overlayShown = WaitFor([&] {
-      overlay = nullptr;
-      for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        if (pid == GetCurrentProcessId() && IsWindowVisible(w) && (GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_LAYERED)) {
-          overlay = w;
-          return true;
-        }
-      }
-      return false;
-    });
+    const HWND overlay = WaitForOverlay();
+    overlayShown = overlay != nullptr;
     if (overlay) {
       SetWindowPos(overlay, nullptr, 200, 150, 320, 240, SWP_NOZORDER | SWP_NOACTIVATE);
       WaitFor([&] { return caption().find("(200, 150, 520, 390)") != std::string::npos; }, 5000);
@@ -436,6 +582,137 @@ TEST_F(WizardTest, MethodPageShowsTheScreenAsWholeAndPreviewsTheRegion) {
   EXPECT_EQ(first, whole) << "a region equal to the screen starts as the whole screen";
   EXPECT_TRUE(overlayShown);
   EXPECT_NE(moved.find("(200, 150, 520, 390)"), std::string::npos) << moved;
+}
+
+
+// While the wizard is open the engine previews the choice but sends the camera nothing: a
+// client sees the camera fall back to its no-signal picture, never the previewed target.
+// After OK and "Yes" the camera shows the chosen region. The client holding the camera
+// makes the wizard open with the in-use note.
+TEST_F(WizardTest, CameraGetsNothingWhileTheWizardRunsAndTheChoiceAfterYes) {
+  TargetWindows targets;
+  ASSERT_TRUE(targets.Start());
+  UseStillImage(test::WriteStillImage("wizard_red.bmp", 0, 0, 255));
+  WriteDesktopSetting(320, 240, 10);
+  Start();
+  ShowToolbar();
+  test::CameraClient client;
+  ASSERT_TRUE(client.Start());
+  ASSERT_TRUE(client.WaitForUniform(0, 0, 255)) << "stopped, the camera shows the still image";
+  RECT region = targets.OtherRect();
+  InflateRect(&region, -40, -40);
+  char regionText[64];
+  std::snprintf(regionText, sizeof regionText, "(%ld, %ld, %ld, %ld)", region.left, region.top, region.right,
+                region.bottom);
+  int frames = 0, targetFrames = 0;
+  bool fellBack = false, previewed = false, asked = false;
+  BoxCatcher note(kBoxCaption, IDOK);
+  const int result = RunWizard([&](WizardUser& user) {
+    ASSERT_TRUE(user.GoToMethodPage());
+    user.ClickChoice(kRegion);
+    const HWND overlay = WaitForOverlay();
+    ASSERT_TRUE(overlay);
+    SetWindowPos(overlay, nullptr, region.left, region.top, region.right - region.left, region.bottom - region.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(WaitFor([&] { return user.MethodCaption().find(regionText) != std::string::npos; }));
+    // The overlay is part of what the preview shows; without a compositing window manager
+    // (Xvfb) it is drawn opaque, so the preview is compared with the screen itself.
+    previewed = WaitFor(
+        [&] {
+          const COLORREF shown = ScreenPixel(PreviewCentre()), screen = ScreenPixel(Centre(region));
+          return std::abs(GetRValue(shown) - GetRValue(screen)) + std::abs(GetGValue(shown) - GetGValue(screen)) +
+                     std::abs(GetBValue(shown) - GetBValue(screen)) <=
+                 24;
+        },
+        10000);
+    // Long enough for the camera to give up on its last frame (3 s without one).
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 6000) {
+      const test::CameraClient::Frame f = client.Next();
+      ++frames;
+      if (ShowsTarget(f)) ++targetFrames;
+      if (IsNoSignalTile(f)) fellBack = true;
+    }
+    test::SaveScreenshot("wizard-2004-region-preview-only");
+    user.Next();
+    ASSERT_TRUE(user.WaitPage(2005));
+    user.FinishWithFirstApp();
+    BoxCatcher question(kBoxCaption, IDYES);
+    asked = question.Result().found;
+  });
+  EXPECT_EQ(note.Result().text, test::Acp(kInUseNote)) << "the in-use note comes before the wizard";
+  EXPECT_EQ(result, 1);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(previewed) << "the toolbar preview shows the region";
+  std::printf("camera during the wizard: %d frames, %d of them the target, no-signal picture %s\n", frames,
+              targetFrames, fellBack ? "reached" : "not reached");
+  EXPECT_GT(frames, 0);
+  EXPECT_EQ(targetFrames, 0) << "nothing of the preview reaches the camera";
+  EXPECT_TRUE(fellBack) << "the engine sends the camera no frames at all, not even the still image";
+  ASSERT_TRUE(Pump([] { return (dll_.GetCaptureState() & 0x4) != 0; })) << "capture plays after Yes";
+  bool shown = false;
+  for (int i = 0; i < 60 && !shown; ++i) shown = ShowsTarget(client.Next());
+  EXPECT_TRUE(shown) << "after Yes the camera shows the chosen region";
+  client.Stop();
+  Finish();
+  EXPECT_EQ(StoredValue("left"), std::to_string(region.left));
+  EXPECT_EQ(StoredValue("bottom"), std::to_string(region.bottom));
+}
+
+// Without a client holding the camera the wizard opens at once, without the note.
+TEST_F(WizardTest, NoInUseNoteWhileNoClientHoldsTheCamera) {
+  Start();
+  bool boxWhileOpen = true;
+  RunWizard([&](WizardUser& user) {
+    boxWhileOpen = test::FindOwnTopLevel("#32770", kBoxCaption) != nullptr;
+    user.Close();
+  });
+  EXPECT_FALSE(boxWhileOpen);
+}
+
+// The window method on page 2004 hides the wizard and runs the picker: the window under
+// the cursor is previewed at once, the clicked one becomes the page's window and caption,
+// and after Next and OK it is the stored source.
+TEST_F(WizardTest, WindowPickerOnTheMethodPagePreviewsAndStoresTheClickedWindow) {
+  TargetWindows targets;
+  ASSERT_TRUE(targets.Start());
+  WriteDesktopSetting(320, 240, 10);
+  Start();
+  ShowToolbar();
+  MouseMove({1260, 20});
+  bool hidden = false, shownAgain = false, previewedWhilePicking = false, previewedAfter = false;
+  std::string whilePicking, picked;
+  const int result = RunWizard([&](WizardUser& user) {
+    ASSERT_TRUE(user.GoToMethodPage());
+    // The page counts as hidden with the wizard while picking: its caption is kept at hand.
+    const HWND caption = user.Control(kMethodCaption);
+    user.ClickChoice(kWindow);
+    hidden = WaitFor([&] { return !IsWindowVisible(user.Window()); });
+    MouseMove(Centre(targets.OtherRect()));
+    WaitFor([&] { return WindowTextOf(caption).find("PickerOther") != std::string::npos; });
+    whilePicking = WindowTextOf(caption);
+    previewedWhilePicking = WaitFor([] { return IsTargetColour(ScreenPixel(PreviewCentre())); }, 10000);
+    test::SaveScreenshot("wizard-2004-picking-window");
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    shownAgain = WaitFor([&] { return IsWindowVisible(user.Window()) != FALSE; });
+    picked = user.MethodCaption();
+    previewedAfter = WaitFor([] { return IsTargetColour(ScreenPixel(PreviewCentre())); }, 10000);
+    user.Picture("wizard-2004-window-picked");
+    EXPECT_TRUE(user.FinishWithoutStarting());
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_TRUE(hidden) << "the wizard is hidden while picking";
+  EXPECT_TRUE(shownAgain);
+  EXPECT_EQ(whilePicking, test::Acp("ウインドウ(PickerOther)をキャプチャします。"));
+  EXPECT_EQ(picked, whilePicking);
+  EXPECT_TRUE(previewedWhilePicking) << "the window under the cursor is previewed at once";
+  EXPECT_TRUE(previewedAfter);
+  Finish();
+  char handle[32];
+  std::snprintf(handle, sizeof handle, "%x", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(targets.Other())));
+  EXPECT_EQ(StoredValue("Type"), "1");
+  EXPECT_EQ(StoredValue("SRCINFO_WND_HANDLE"), handle);
 }
 
 }  // namespace
