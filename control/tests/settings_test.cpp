@@ -470,5 +470,92 @@ TEST_F(SettingsTest, ToolbarOpensBothDialogs) {
   }
 }
 
+// What OK did when a page refused to apply: the box it showed, whether the dialog stayed
+// open, and the tab shown afterwards.
+struct Refusal {
+  test::CaughtBox box;
+  bool stayed = false;
+  int tab = -1;
+};
+
+Refusal PressOkExpectingRefusal(HWND dialog) {
+  Refusal refusal;
+  {
+    test::BoxCatcher catcher("Pavoluna", IDOK);
+    Press(dialog, IDOK);
+    refusal.box = catcher.Result();
+  }
+  WaitUntil([&] { return IsWindowEnabled(dialog) != FALSE; }, 2000);
+  refusal.stayed = IsWindowVisible(dialog) != FALSE;
+  refusal.tab = static_cast<int>(SendMessageW(Control(dialog, kTabs), TCM_GETCURSEL, 0, 0));
+  return refusal;
+}
+
+// An output page without a size or rate chosen is refused with code 160001: the dialog
+// stays open on that page and the page after it is not applied.
+TEST_F(SettingsTest, ApplyWithoutASelectionIsRefusedOnTheOutputPage) {
+  for (const int list : {kResolutions, kFrameRates}) {
+    SCOPED_TRACE(list);
+    RegDeleteTreeA(HKEY_CURRENT_USER, kLibraryKey);
+    WriteDesktopSetting(320, 240, 24);
+    Start();
+    Refusal refusal;
+    Settings([&](HWND dialog) {
+      SelectTab(dialog, 1);
+      WaitUntil([&] { return IsWindowVisible(Control(dialog, kStartWizard)) != FALSE; });
+      Press(dialog, kStartWizard);
+      SendMessageW(Control(dialog, list), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+      refusal = PressOkExpectingRefusal(dialog);
+      Press(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(refusal.box.text, test::Acp("予期せぬエラーが発生しました。\n[Error Code=27101]"));
+    EXPECT_TRUE(refusal.stayed);
+    EXPECT_EQ(refusal.tab, 0) << "the refusing page is shown";
+    EXPECT_EQ(RegInt("StartExecWizard"), -1) << "the other page was not applied";
+    const std::string stored = FinalSetting();
+    EXPECT_EQ(SettingValue(stored, "Video_Width"), "320");
+    EXPECT_EQ(SettingValue(stored, "Video_FrameRate"), "24");
+  }
+}
+
+// When the values of the other page cannot be stored (here the library's key lives only in
+// memory, where no lasting "Main Data" can be made under it) OK reports it with message
+// 1020 and code 250001, shows that page and keeps the dialog open; the engine's still
+// image is left as it was.
+TEST_F(SettingsTest, SettingsThatCannotBeStoredAreReportedAndTheDialogStays) {
+  // Only the library's own key is volatile: its parent is made a lasting one first.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Halvik", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
+  RegCloseKey(key);
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kLibraryKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_WRITE, nullptr, &key,
+                            nullptr),
+            0);
+  RegCloseKey(key);
+  const std::string red = test::WriteStillImage("settings_red.bmp", 0, 0, 255);
+  Start();
+  Refusal failure;
+  Settings([&](HWND dialog) {
+    SelectTab(dialog, 1);
+    WaitUntil([&] { return IsWindowVisible(Control(dialog, kShowImage)) != FALSE; });
+    Press(dialog, kShowImage);
+    WaitUntil([&] { return IsWindowEnabled(Control(dialog, kImagePath)) != FALSE; });
+    SendMessageW(Control(dialog, kImagePath), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(std::wstring(red.begin(), red.end()).c_str()));
+    SelectTab(dialog, 0);
+    failure = PressOkExpectingRefusal(dialog);
+    Press(dialog, IDCANCEL);
+  });
+  RegDeleteTreeA(HKEY_CURRENT_USER, kLibraryKey);
+  EXPECT_EQ(failure.box.text, test::Acp("データの設定に失敗しました。\n[Error Code=3d091]"));
+  EXPECT_TRUE(failure.stayed);
+  EXPECT_EQ(failure.tab, 1) << "the failing page is shown";
+  test::CameraClient client;
+  ASSERT_TRUE(client.Start());
+  const test::CameraClient::Frame frame = client.Next();
+  EXPECT_FALSE(frame.uniform && frame.red == 255 && frame.green == 0 && frame.blue == 0)
+      << "the still image was not changed";
+  client.Stop();
+}
+
 }  // namespace
 }  // namespace halvik
