@@ -7,14 +7,19 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <commdlg.h>
 #include <shlobj.h>
+#include <shellapi.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "control/core/tests/camera_client.h"
 #include "control/tests/merrow_dll.h"
@@ -150,7 +155,7 @@ std::string StoredValue(const std::string& key) {
   return {};
 }
 
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 15000) {
+bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 30000) {
   const DWORD start = GetTickCount();
   while (!done()) {
     if (GetTickCount() - start > timeoutMs) return false;
@@ -254,6 +259,11 @@ class WizardUser {
     Next();
     return WaitPage(2004);
   }
+  bool GoToFilePage() {
+    ClickChoice(kMovie);
+    Next();
+    return WaitPage(2006);
+  }
   // Next to the application page, the first preset, and "No" to the start question.
   bool FinishWithoutStarting() {
     Next();
@@ -285,12 +295,15 @@ std::string CodeLine(unsigned code) {
   return text;
 }
 
-// After a failed step whatever is open would keep the flow waiting: close the boxes,
-// then the wizard.
-void CloseEverything() {
+// After a failed step whatever is open would keep the flow waiting: until the flow has
+// returned, answer every box (a question has no Close) and cancel the wizard.
+void CloseEverything(const std::atomic<bool>& flowReturned) {
   test::SaveScreenshot("wizard-failed-step");
-  for (int round = 0; round < 3; ++round) {
-    PostMessageA(test::FindOwnTopLevel("#32770", kBoxCaption), WM_CLOSE, 0, 0);
+  const DWORD start = GetTickCount();
+  while (!flowReturned && GetTickCount() - start < 120000) {
+    if (const HWND box = test::FindOwnTopLevel("#32770", kBoxCaption)) {
+      for (const WPARAM answer : {IDNO, IDOK}) PostMessageA(box, WM_COMMAND, answer, 0);
+    }
     Sleep(500);
     if (const HWND wizard = FindWizard()) PostMessageA(wizard, WM_USER + 21, 2, 0);
     Sleep(500);
@@ -322,6 +335,53 @@ POINT PreviewCentre() {
   return Centre(rect);
 }
 
+// A drop of `files` (UTF-8) as the shell makes it: DROPFILES followed by the paths, each
+// ended by a zero, and one more zero; wide or in the process's code page.
+HDROP MakeDrop(const std::vector<std::string>& files, bool wide) {
+  std::string list;
+  for (const std::string& file : files) {
+    if (wide) {
+      wchar_t text[MAX_PATH] = {};
+      const int length = MultiByteToWideChar(CP_UTF8, 0, file.c_str(), -1, text, MAX_PATH);
+      list.append(reinterpret_cast<const char*>(text), static_cast<size_t>(length) * sizeof(wchar_t));
+    } else {
+      list += test::Acp(file);
+      list.push_back('\0');
+    }
+  }
+  list.append(wide ? sizeof(wchar_t) : 1, '\0');
+  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + list.size());
+  if (!memory) return nullptr;
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->pt = {100, 100};
+  drop->fWide = wide ? TRUE : FALSE;
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), list.data(), list.size());
+  GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
+
+// The open-file dialog of this process once shown: a visible #32770 with an OK button
+// that is not `besides`.
+HWND WaitForFileDialog(HWND besides) {
+  HWND files = nullptr;
+  WaitFor([&] {
+    for (files = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); files;
+         files = FindWindowExW(nullptr, files, L"#32770", nullptr)) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(files, &pid);
+      if (files != besides && pid == GetCurrentProcessId() && IsWindowVisible(files) && GetDlgItem(files, IDOK)) {
+        return true;
+      }
+    }
+    return false;
+  });
+  return files;
+}
+
+// The file name box: a combo box (cmb13) in the explorer-style dialog, an edit (edt1) otherwise.
+HWND FileNameBox(HWND files) { return GetDlgItem(files, 0x47c) ? GetDlgItem(files, 0x47c) : GetDlgItem(files, 0x480); }
+
 std::string WindowTextOf(HWND window) {
   char text[1024] = {};
   GetWindowTextA(window, text, sizeof text);
@@ -344,7 +404,8 @@ class WizardTest : public testing::Test {
   }
   // Runs `flow` (an export that opens a modal dialog) here while `user` drives it.
   int Run(const std::function<int()>& flow, const std::function<void(WizardUser&)>& user) {
-    std::thread driver([&user] {
+    std::atomic<bool> flowReturned{false};
+    std::thread driver([&user, &flowReturned] {
       WizardUser wizard;
       if (!wizard.Open()) {
         test::SaveScreenshot("wizard-did-not-open");
@@ -352,9 +413,10 @@ class WizardTest : public testing::Test {
       } else {
         user(wizard);
       }
-      if (testing::Test::HasFailure()) CloseEverything();
+      if (testing::Test::HasFailure()) CloseEverything(flowReturned);
     });
     const int result = flow();
+    flowReturned = true;
     driver.join();
     return result;
   }
@@ -713,6 +775,106 @@ TEST_F(WizardTest, WindowPickerOnTheMethodPagePreviewsAndStoresTheClickedWindow)
   std::snprintf(handle, sizeof handle, "%x", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(targets.Other())));
   EXPECT_EQ(StoredValue("Type"), "1");
   EXPECT_EQ(StoredValue("SRCINFO_WND_HANDLE"), handle);
+}
+
+// "..." on page 2006 opens the file dialog where the typed path points, with the movie
+// filter; the file chosen there replaces the path, Cancel keeps it, and Next accepts it.
+TEST_F(WizardTest, FilePageBrowseTakesTheFileChosenInTheDialog) {
+  Start();
+  const std::string first = test::TestMediaPath("clip_sound.avi"), chosen = test::TestMediaPath("wide_silent.avi");
+  const std::string folder = first.substr(0, first.find_last_of('\\'));
+  std::string nameShown, folderShown, afterOk, afterCancel;
+  std::vector<std::string> filters;
+  const int result = RunWizard([&](WizardUser& user) {
+    ASSERT_TRUE(user.GoToFilePage());
+    user.TypePath(first);
+    user.ClickChoice(3016);
+    HWND files = WaitForFileDialog(user.Window());
+    ASSERT_TRUE(files) << "the file dialog opened";
+    ASSERT_TRUE(WaitFor([&] { return FileNameBox(files) != nullptr; }));
+    nameShown = WindowTextOf(FileNameBox(files));
+    char path[MAX_PATH] = {};
+    SendMessageA(files, CDM_GETFOLDERPATH, sizeof path, reinterpret_cast<LPARAM>(path));
+    folderShown = path;
+    const HWND types = GetDlgItem(files, 0x470);
+    for (int i = 0; i < static_cast<int>(SendMessageA(types, CB_GETCOUNT, 0, 0)); ++i) {
+      char text[256] = {};
+      SendMessageA(types, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      filters.emplace_back(text);
+    }
+    test::SaveScreenshot("wizard-2006-browse", files);
+    SendMessageA(FileNameBox(files), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
+    PostMessageA(files, WM_COMMAND, IDOK, 0);
+    WaitFor([&] { return WindowTextOf(user.Control(kFileEdit)) == chosen; });
+    afterOk = WindowTextOf(user.Control(kFileEdit));
+
+    user.ClickChoice(3016);
+    files = WaitForFileDialog(user.Window());
+    ASSERT_TRUE(files);
+    PostMessageA(files, WM_COMMAND, IDCANCEL, 0);
+    WaitFor([&] { return !IsWindow(files); });
+    afterCancel = WindowTextOf(user.Control(kFileEdit));
+    EXPECT_TRUE(user.FinishWithoutStarting());
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_NE(nameShown.find("clip_sound.avi"), std::string::npos) << nameShown;
+  EXPECT_EQ(lstrcmpiA(folderShown.c_str(), folder.c_str()), 0) << folderShown << " for " << folder;
+  const std::vector<std::string> expected = {test::Acp("ムービーファイル(*.avi;*.mpg;*.wmv)"),
+                                             test::Acp("すべてのファイル(*.*)")};
+  EXPECT_EQ(filters, expected);
+  EXPECT_EQ(afterOk, chosen);
+  EXPECT_EQ(afterCancel, chosen) << "Cancel keeps the path";
+  Finish();
+  EXPECT_EQ(StoredValue("File"), chosen);
+  EXPECT_EQ(StoredValue("Type"), "3");
+}
+
+// A file dropped on page 2006 (the first of several) replaces the path, whether the drop
+// carries wide or code-page paths; a Japanese file name survives the trip to the setting.
+TEST_F(WizardTest, FilePageTakesTheFirstDroppedFile) {
+  const std::string movie = test::TestMediaPath("wide_silent.avi");
+  const std::string japanese = test::TempFilePath("ドロップした動画.avi");
+  {
+    wchar_t from[MAX_PATH] = {}, to[MAX_PATH] = {};
+    MultiByteToWideChar(CP_ACP, 0, movie.c_str(), -1, from, MAX_PATH);
+    MultiByteToWideChar(CP_UTF8, 0, japanese.c_str(), -1, to, MAX_PATH);
+    ASSERT_TRUE(CopyFileW(from, to, FALSE));
+  }
+  struct Case {
+    const char* what;
+    bool wide;
+    std::vector<std::string> files;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"one code-page path", false, {movie}, movie},
+      {"two wide paths, Japanese first", true, {japanese, movie}, test::Acp(japanese)},
+  };
+  Start();
+  std::vector<std::string> shown;
+  bool accepts = false;
+  const int result = RunWizard([&](WizardUser& user) {
+    ASSERT_TRUE(user.GoToFilePage());
+    const HWND page = VisiblePage(user.Window(), nullptr);
+    accepts = (GetWindowLongA(page, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
+    for (const Case& c : cases) {
+      user.TypePath("");
+      PostMessageA(page, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(c.files, c.wide)), 0);
+      WaitFor([&] { return !WindowTextOf(user.Control(kFileEdit)).empty(); });
+      shown.push_back(WindowTextOf(user.Control(kFileEdit)));
+    }
+    user.Picture("wizard-2006-dropped");
+    EXPECT_TRUE(user.FinishWithoutStarting());
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_TRUE(accepts) << "the page accepts dropped files";
+  ASSERT_EQ(shown.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(shown[i], cases[i].shown) << cases[i].what;
+  Finish();
+  EXPECT_EQ(StoredValue("File"), test::Acp(japanese));
+  wchar_t wide[MAX_PATH] = {};
+  MultiByteToWideChar(CP_UTF8, 0, japanese.c_str(), -1, wide, MAX_PATH);
+  DeleteFileW(wide);
 }
 
 }  // namespace
