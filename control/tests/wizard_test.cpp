@@ -784,7 +784,7 @@ TEST_F(WizardTest, FilePageBrowseTakesTheFileChosenInTheDialog) {
   const std::string first = test::TestMediaPath("clip_sound.avi"), chosen = test::TestMediaPath("wide_silent.avi");
   const std::string folder = first.substr(0, first.find_last_of('\\'));
   std::string nameShown, folderShown, afterOk, afterCancel;
-  std::vector<std::string> filters;
+  std::vector<std::string> filters, listed;
   const int result = RunWizard([&](WizardUser& user) {
     ASSERT_TRUE(user.GoToFilePage());
     user.TypePath(first);
@@ -802,6 +802,22 @@ TEST_F(WizardTest, FilePageBrowseTakesTheFileChosenInTheDialog) {
       SendMessageA(types, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
       filters.emplace_back(text);
     }
+    // What the dialog lists once it has filled its view: only the movie files of the folder.
+    HWND view = nullptr;
+    WaitFor([&] {
+      view = FindWindowExA(FindWindowExA(files, nullptr, "SHELLDLL_DefView", nullptr), nullptr, "SysListView32", nullptr);
+      return view && SendMessageA(view, LVM_GETITEMCOUNT, 0, 0) > 0;
+    }, 10000);
+    for (int i = 0; view && i < static_cast<int>(SendMessageA(view, LVM_GETITEMCOUNT, 0, 0)); ++i) {
+      char text[MAX_PATH] = {};
+      LVITEMA item{};
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      SendMessageA(view, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      listed.emplace_back(text);
+    }
+    RedrawWindow(files, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Sleep(300);  // the display server catches up; nothing is asserted on the picture
     test::SaveScreenshot("wizard-2006-browse", files);
     SendMessageA(FileNameBox(files), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
     PostMessageA(files, WM_COMMAND, IDOK, 0);
@@ -822,6 +838,13 @@ TEST_F(WizardTest, FilePageBrowseTakesTheFileChosenInTheDialog) {
   const std::vector<std::string> expected = {test::Acp("ムービーファイル(*.avi;*.mpg;*.wmv)"),
                                              test::Acp("すべてのファイル(*.*)")};
   EXPECT_EQ(filters, expected);
+  std::string all;
+  for (const std::string& name : listed) all += name + " ";
+  std::printf("the file dialog lists: %s\n", all.c_str());
+  EXPECT_NE(all.find("clip_sound"), std::string::npos) << all;
+  EXPECT_NE(all.find("clip.mpg"), std::string::npos) << all;
+  EXPECT_NE(all.find("clip.wmv"), std::string::npos) << all;
+  EXPECT_EQ(all.find("tone"), std::string::npos) << "a sound file is not a movie: " << all;
   EXPECT_EQ(afterOk, chosen);
   EXPECT_EQ(afterCancel, chosen) << "Cancel keeps the path";
   Finish();
