@@ -229,10 +229,13 @@ class WizardUser {
     test::SaveScreenshot(name, wizard_);
   }
   // Next, with the box it raises caught and answered with OK; the box's text.
+  // A missing box is a failure at once: the steps after it would act on the wrong page.
   std::string NextExpectingBox() {
-    BoxCatcher box(kBoxCaption, IDOK);
+    BoxCatcher box(kBoxCaption, IDOK, 60000);
     Next();
-    return box.Result().text;
+    const test::CaughtBox caught = box.Result();
+    if (!caught.found) ADD_FAILURE() << "no box after Next on page " << Page();
+    return caught.text;
   }
   // Selects the application row `row`; the width and height its size column shows.
   bool SelectApp(int row, int& width, int& height) {
@@ -412,6 +415,10 @@ class WizardTest : public testing::Test {
         ADD_FAILURE() << "the wizard did not open";
       } else {
         user(wizard);
+      }
+      // A flow still waiting after the last step waits for something no step will give.
+      if (!testing::Test::HasFailure() && !WaitFor([&flowReturned] { return flowReturned.load(); })) {
+        ADD_FAILURE() << "the flow did not return after the last step";
       }
       if (testing::Test::HasFailure()) CloseEverything(flowReturned);
     });
