@@ -65,6 +65,21 @@ struct MerrowDll {
   }
 };
 
+// The playback toolbar of this process: the window with the play button and the seek bar.
+inline HWND FindToolbar() {
+  HWND found = nullptr;
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        if (pid != GetCurrentProcessId() || !GetDlgItem(window, 3018) || !GetDlgItem(window, 3023)) return TRUE;
+        *reinterpret_cast<HWND*>(param) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 // The shell's hidden window: never shown, owner of the toolbar.
 inline HWND CreateHiddenOwner() {
   return CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);

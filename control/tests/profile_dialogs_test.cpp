@@ -25,7 +25,7 @@ namespace {
 
 using test::BoxCatcher;
 
-constexpr int kList = 3033, kNew = 3034, kDelete = 3035, kRename = 3036, kCombo = 3039, kName = 3040,
+constexpr int kList = 3033, kNew = 3034, kDelete = 3035, kRename = 3036, kCopy = 3037, kCombo = 3039, kName = 3040,
               kComment = 3042, kSizeGrip = 3048;
 constexpr const wchar_t* kEditCaption = L"プロファイル編集";
 constexpr const wchar_t* kSelectCaption = L"プロファイル選択";
@@ -61,15 +61,6 @@ void WriteProfile(const std::string& file, const std::string& name, int width = 
 }
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// A UTF-8 text in the process's code page, as the library's boxes show it.
-std::string Acp(const std::string& utf8) {
-  wchar_t wide[1024] = {};
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide, 1024);
-  char text[2048] = {};
-  WideCharToMultiByte(CP_ACP, 0, wide, length, text, sizeof text, nullptr, nullptr);
-  return text;
-}
 
 std::wstring WideText(HWND window) {
   wchar_t text[512] = {};
@@ -167,22 +158,6 @@ RECT ChildRect(HWND dialog, int id) {
   GetWindowRect(GetDlgItem(dialog, id), &rect);
   MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
   return rect;
-}
-
-BOOL CALLBACK FindToolbarProc(HWND window, LPARAM param) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid == GetCurrentProcessId() && GetDlgItem(window, 3018) && GetDlgItem(window, 3023)) {
-    *reinterpret_cast<HWND*>(param) = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND FindToolbar() {
-  HWND found = nullptr;
-  EnumWindows(FindToolbarProc, reinterpret_cast<LPARAM>(&found));
-  return found;
 }
 
 // Before a picture: no box left over, the dialog enabled again and repainted.
@@ -321,7 +296,7 @@ TEST_F(ProfileDialogsTest, RenameAcceptsTheOwnNameAndRefusesAnotherExistingOne) 
     EXPECT_EQ(Cell(dialog, row, 0), L"alpha");
   });
   EXPECT_TRUE(refusal.found);
-  EXPECT_EQ(refusal.text, Acp("\"beta\"同じプロファイル名が存在します。\n別のプロファイル名を設定してください。"));
+  EXPECT_EQ(refusal.text, test::Acp("\"beta\"同じプロファイル名が存在します。\n別のプロファイル名を設定してください。"));
   EXPECT_TRUE(stayedOpen);
   const std::string alpha = test::ReadWholeFile(ProfilePath("a.cpf"));
   EXPECT_NE(alpha.find("ProfName=alpha"), std::string::npos) << alpha;
@@ -354,7 +329,7 @@ TEST_F(ProfileDialogsTest, RenameThatCannotBeSavedKeepsTheOldName) {
   });
   RemoveDirectoryA(ProfilePath("locked.cpf").c_str());
   EXPECT_TRUE(failure.found);
-  EXPECT_NE(failure.text.find(Acp("プロファイルの書き込みに失敗しました。")), std::string::npos) << failure.text;
+  EXPECT_NE(failure.text.find(test::Acp("プロファイルの書き込みに失敗しました。")), std::string::npos) << failure.text;
   EXPECT_EQ(nameAfter, L"locked");
   EXPECT_EQ(shownAgain, L"locked");
   EXPECT_NE(test::ReadWholeFile(ProfilePath("locked.cpf")).find("ProfName=unlocked"), std::string::npos);
@@ -378,10 +353,67 @@ TEST_F(ProfileDialogsTest, DeletingTheSecondOfThreeRemovesOnlyItsFileAndRow) {
     EXPECT_GE(RowOf(dialog, L"one"), 0);
     EXPECT_GE(RowOf(dialog, L"three"), 0);
   });
-  EXPECT_EQ(question.text, Acp("選択プロファイルを削除してもよろしいですか？\n※削除したプロファイルを戻す事はできなくなります。"));
+  EXPECT_EQ(question.text, test::Acp("選択プロファイルを削除してもよろしいですか？\n※削除したプロファイルを戻す事はできなくなります。"));
   EXPECT_FALSE(Exists(ProfilePath("two.cpf")));
   EXPECT_TRUE(Exists(ProfilePath("one.cpf")));
   EXPECT_TRUE(Exists(ProfilePath("three.cpf")));
+}
+
+// Copy makes a new profile file with every setting of the selected profile; the copy
+// needs a name of its own, and the original's file stays as it was.
+TEST_F(ProfileDialogsTest, CopyMakesANewProfileWithTheSelectedSettingsUnderItsOwnName) {
+  WriteProfile("a.cpf", "alpha", 320, 240, 10);
+  WriteProfile("b.cpf", "beta", 720, 480, 30);
+  const std::string original = test::ReadWholeFile(ProfilePath("a.cpf"));
+  test::CaughtBox sameName, noSelection;
+  std::wstring shownName, shownComment;
+  Run([] { return dll_.EditProfile(); }, kEditCaption, [&](HWND dialog) {
+    SelectRow(dialog, RowOf(dialog, L"alpha"));
+    Click(dialog, kCopy);
+    HWND name = WaitForDialog(kNameCaption);
+    ASSERT_TRUE(name);
+    shownName = Text(name, kName);
+    shownComment = Text(name, kComment);
+    {
+      BoxCatcher catcher("Pavoluna", IDOK);
+      Click(name, IDOK);  // the original's own name is taken
+      sameName = catcher.Result();
+    }
+    WaitFor([&] { return IsWindowEnabled(name) != FALSE; }, 2000);
+    ASSERT_TRUE(IsWindowVisible(name));
+    SetText(name, kName, L"alpha の複製");
+    SetText(name, kComment, L"複製");
+    Click(name, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return RowCount(dialog) == 3; }));
+    const int row = RowOf(dialog, L"alpha の複製");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(Cell(dialog, row, 1), L"幅(320)×高さ(240)");
+    EXPECT_EQ(Cell(dialog, row, 2), L"10 fps");
+    EXPECT_EQ(Cell(dialog, row, 3), L"複製");
+    Screenshot("profile-edit-dialog-copied", dialog);
+
+    LVITEMA item{};  // nothing selected
+    item.stateMask = LVIS_SELECTED;
+    SendMessageA(GetDlgItem(dialog, kList), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+    {
+      BoxCatcher catcher("Pavoluna", IDOK);
+      Click(dialog, kCopy);
+      noSelection = catcher.Result();
+    }
+    Settle(dialog);
+    EXPECT_FALSE(FindDialog(kNameCaption));
+    EXPECT_EQ(RowCount(dialog), 3);
+  });
+  EXPECT_EQ(shownName, L"alpha");
+  EXPECT_EQ(shownComment, L"comment of alpha");
+  EXPECT_EQ(sameName.text, test::Acp("\"alpha\"同じプロファイル名が存在します。\n別のプロファイル名を設定してください。"));
+  EXPECT_EQ(noSelection.text, test::Acp("予期せぬエラーが発生しました。\n[Error Code=30d44]"));
+  EXPECT_EQ(test::ReadWholeFile(ProfilePath("a.cpf")), original);
+  const std::string copy = test::ReadWholeFile(ProfilePath("CapProfData.cpf"));
+  EXPECT_NE(copy.find("ProfName=" + test::Acp("alpha の複製")), std::string::npos) << copy;
+  EXPECT_NE(copy.find("Video_Width=320"), std::string::npos) << copy;
+  EXPECT_NE(copy.find("Video_FrameRate=10"), std::string::npos) << copy;
+  EXPECT_NE(copy.find("right=800"), std::string::npos) << copy;
 }
 
 TEST_F(ProfileDialogsTest, OpenRefusesANameThatMatchesNothingAndAppliesTheClickedRow) {
@@ -408,7 +440,7 @@ TEST_F(ProfileDialogsTest, OpenRefusesANameThatMatchesNothingAndAppliesTheClicke
   });
   EXPECT_EQ(result, 1);
   EXPECT_TRUE(editsDisabled);
-  EXPECT_EQ(missing.text, Acp("プロファイル\"nothing\"が存在しません。"));
+  EXPECT_EQ(missing.text, test::Acp("プロファイル\"nothing\"が存在しません。"));
   // The save dialog starts with the setting in force: the opened profile.
   Run([] { return dll_.OpenProfile(0); }, kSaveCaption, [](HWND dialog) {
     EXPECT_EQ(Text(dialog, kName), L"small");
@@ -434,7 +466,7 @@ TEST_F(ProfileDialogsTest, SavingUnderAnExistingNameAsksAndNoKeepsTheDialogOpen)
     Click(dialog, IDOK);
     WaitFor([&] { return !IsWindow(dialog); });
   });
-  EXPECT_EQ(question.text, Acp("プロファイル\"keep\"を上書きしても宜しいですか？"));
+  EXPECT_EQ(question.text, test::Acp("プロファイル\"keep\"を上書きしても宜しいですか？"));
   EXPECT_NE(test::ReadWholeFile(ProfilePath("keep.cpf")).find("Video_Width=320"), std::string::npos);
   const std::string saved = test::ReadWholeFile(ProfilePath("CapProfData.cpf"));
   EXPECT_NE(saved.find("Video_Width=640"), std::string::npos) << saved;
@@ -459,7 +491,7 @@ TEST_F(ProfileDialogsTest, SelectPreselectsTheProfileLoadedLastAndNothingSelecte
     Click(dialog, IDOK);
     WaitFor([&] { return !IsWindow(dialog); });
   });
-  EXPECT_EQ(refusal.text, Acp("プロファイルが選択されていません。\n[Error Code=29811]"));
+  EXPECT_EQ(refusal.text, test::Acp("プロファイルが選択されていません。\n[Error Code=29811]"));
   std::wstring preselected;
   Run([] { return dll_.SelectProfile(); }, kSelectCaption, [&](HWND dialog) { preselected = Text(dialog, kCombo); });
   EXPECT_EQ(preselected, L"second");
@@ -487,7 +519,7 @@ TEST_F(ProfileDialogsTest, CorruptAndForeignFilesAreListedAsNothing) {
 // The toolbar's open and save items show the dialog in their mode; the toolbar is
 // disabled while it is open and comes back when it is closed.
 TEST_F(ProfileDialogsTest, ToolbarItemsOpenTheDialogInTheirMode) {
-  const HWND toolbar = FindToolbar();
+  const HWND toolbar = test::FindToolbar();
   ASSERT_TRUE(toolbar);
   for (const auto& [command, caption] : {std::pair{3051, kOpenCaption}, std::pair{3052, kSaveCaption}}) {
     bool toolbarDisabled = false;

@@ -50,22 +50,6 @@ void WriteDesktopSetting(int width, int height, int fps) {
                                    "[SRCINFO_DESKTOP_RECT]\r\nbottom=480\r\nleft=0\r\nright=640\r\ntop=0\r\n\r\n");
 }
 
-// An 8 x 8 BMP of one colour.
-std::string WriteStillImage(const std::string& name, std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
-  const std::uint32_t pixels = 8 * 8 * 3, size = 54 + pixels;
-  std::string file(size, '\0');
-  auto put = [&file](size_t at, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) file[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
-  };
-  file[0] = 'B', file[1] = 'M';
-  put(2, size, 4), put(10, 54, 4), put(14, 40, 4), put(18, 8, 4), put(22, 8, 4), put(26, 1, 2), put(28, 24, 2);
-  put(34, pixels, 4);
-  for (std::uint32_t i = 0; i < 64; ++i) put(54 + i * 3, blue | green << 8 | static_cast<std::uint32_t>(red) << 16, 3);
-  const std::string path = test::TempFilePath(name);
-  test::WriteWholeFile(path, file);
-  return path;
-}
-
 std::string SettingValue(const std::string& text, const std::string& key) {
   const size_t at = text.find("\r\n" + key + "=");
   if (at == std::string::npos) return "";
@@ -324,7 +308,7 @@ TEST_F(SettingsTest, OkAppliesTheChosenSizeAndRateAndCancelDoesNot) {
 }
 
 TEST_F(SettingsTest, UncheckingTheImageKeepsTheUsersPathButSendsTheLibrarysImage) {
-  const std::string mine = WriteStillImage("settings_red.bmp", 0, 0, 255);
+  const std::string mine = test::WriteStillImage("settings_red.bmp", 0, 0, 255);
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kMainDataKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
   const DWORD show = 1, wizard = 0;
@@ -378,8 +362,8 @@ TEST_F(SettingsTest, UncheckingTheImageKeepsTheUsersPathButSendsTheLibrarysImage
 
 // "..." picks another image with the file dialog; OK sends it while the box is checked.
 TEST_F(SettingsTest, BrowsingPicksTheImageThatIsSent) {
-  const std::string red = WriteStillImage("settings_red.bmp", 0, 0, 255);
-  const std::string blue = WriteStillImage("settings_blue.bmp", 255, 0, 0);
+  const std::string red = test::WriteStillImage("settings_red.bmp", 0, 0, 255);
+  const std::string blue = test::WriteStillImage("settings_blue.bmp", 255, 0, 0);
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kMainDataKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
   const DWORD show = 1;
@@ -484,6 +468,93 @@ TEST_F(SettingsTest, ToolbarOpensBothDialogs) {
     EXPECT_EQ(stateWhileOpen & 0x2, 0x2) << command;
     EXPECT_TRUE(IsWindowEnabled(toolbar)) << "the toolbar is enabled again";
   }
+}
+
+// What OK did when a page refused to apply: the box it showed, whether the dialog stayed
+// open, and the tab shown afterwards.
+struct Refusal {
+  test::CaughtBox box;
+  bool stayed = false;
+  int tab = -1;
+};
+
+Refusal PressOkExpectingRefusal(HWND dialog) {
+  Refusal refusal;
+  {
+    test::BoxCatcher catcher("Pavoluna", IDOK);
+    Press(dialog, IDOK);
+    refusal.box = catcher.Result();
+  }
+  WaitUntil([&] { return IsWindowEnabled(dialog) != FALSE; }, 2000);
+  refusal.stayed = IsWindowVisible(dialog) != FALSE;
+  refusal.tab = static_cast<int>(SendMessageW(Control(dialog, kTabs), TCM_GETCURSEL, 0, 0));
+  return refusal;
+}
+
+// An output page without a size or rate chosen is refused with code 160001: the dialog
+// stays open on that page and the page after it is not applied.
+TEST_F(SettingsTest, ApplyWithoutASelectionIsRefusedOnTheOutputPage) {
+  for (const int list : {kResolutions, kFrameRates}) {
+    SCOPED_TRACE(list);
+    RegDeleteTreeA(HKEY_CURRENT_USER, kLibraryKey);
+    WriteDesktopSetting(320, 240, 24);
+    Start();
+    Refusal refusal;
+    Settings([&](HWND dialog) {
+      SelectTab(dialog, 1);
+      WaitUntil([&] { return IsWindowVisible(Control(dialog, kStartWizard)) != FALSE; });
+      Press(dialog, kStartWizard);
+      SendMessageW(Control(dialog, list), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+      refusal = PressOkExpectingRefusal(dialog);
+      Press(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(refusal.box.text, test::Acp("予期せぬエラーが発生しました。\n[Error Code=27101]"));
+    EXPECT_TRUE(refusal.stayed);
+    EXPECT_EQ(refusal.tab, 0) << "the refusing page is shown";
+    EXPECT_EQ(RegInt("StartExecWizard"), -1) << "the other page was not applied";
+    const std::string stored = FinalSetting();
+    EXPECT_EQ(SettingValue(stored, "Video_Width"), "320");
+    EXPECT_EQ(SettingValue(stored, "Video_FrameRate"), "24");
+  }
+}
+
+// When the values of the other page cannot be stored (here the library's key lives only in
+// memory, where no lasting "Main Data" can be made under it) OK reports it with message
+// 1020 and code 250001, shows that page and keeps the dialog open; the engine's still
+// image is left as it was.
+TEST_F(SettingsTest, SettingsThatCannotBeStoredAreReportedAndTheDialogStays) {
+  // Only the library's own key is volatile: its parent is made a lasting one first.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Halvik", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
+  RegCloseKey(key);
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kLibraryKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_WRITE, nullptr, &key,
+                            nullptr),
+            0);
+  RegCloseKey(key);
+  const std::string red = test::WriteStillImage("settings_red.bmp", 0, 0, 255);
+  Start();
+  Refusal failure;
+  Settings([&](HWND dialog) {
+    SelectTab(dialog, 1);
+    WaitUntil([&] { return IsWindowVisible(Control(dialog, kShowImage)) != FALSE; });
+    Press(dialog, kShowImage);
+    WaitUntil([&] { return IsWindowEnabled(Control(dialog, kImagePath)) != FALSE; });
+    SendMessageW(Control(dialog, kImagePath), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(std::wstring(red.begin(), red.end()).c_str()));
+    SelectTab(dialog, 0);
+    failure = PressOkExpectingRefusal(dialog);
+    Press(dialog, IDCANCEL);
+  });
+  RegDeleteTreeA(HKEY_CURRENT_USER, kLibraryKey);
+  EXPECT_EQ(failure.box.text, test::Acp("データの設定に失敗しました。\n[Error Code=3d091]"));
+  EXPECT_TRUE(failure.stayed);
+  EXPECT_EQ(failure.tab, 1) << "the failing page is shown";
+  test::CameraClient client;
+  ASSERT_TRUE(client.Start());
+  const test::CameraClient::Frame frame = client.Next();
+  EXPECT_FALSE(frame.uniform && frame.red == 255 && frame.green == 0 && frame.blue == 0)
+      << "the still image was not changed";
+  client.Stop();
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace halvik::control {
 namespace {
 
 constexpr int kStartWizard = 3043, kShowImage = 3047, kImagePath = 3045, kBrowse = 3046;
-constexpr unsigned kErrStart = 250000, kErrStillImage = 250002;
+constexpr unsigned kErrStart = 250000, kErrStore = 250001, kErrStillImage = 250002;
 constexpr UINT kMsgStillImageFilter = 1043;
 
 bool IsChecked(HWND button) { return SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -87,7 +87,11 @@ bool CParamTabOtherDlg::Apply() {
   data.capBackImage = ImageText();
   std::string still = data.capBackImage;
   if (!data.capBackImageShow) DefaultStillImage(still);
-  WriteMainData(data);
+  // Values that could not be stored would be lost at the next start: say so and stay.
+  if (!WriteMainData(data)) {
+    ShowErrorBox(kMsgDataSetFailed, nullptr, kErrStore);
+    return false;
+  }
   if (!main_.SetStillImage(still.c_str())) {
     ShowErrorBox(kMsgDataSetFailed, nullptr, kErrStillImage);
     return false;

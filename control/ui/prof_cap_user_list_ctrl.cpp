@@ -14,7 +14,10 @@ namespace {
 
 using control::sProfCapUserManData;
 
+constexpr unsigned kErrRegister = 200001;
+constexpr unsigned kErrAddRow = 200002;
 constexpr unsigned kErrRenameNoSelection = 200003;
+constexpr unsigned kErrCopyNoSelection = 200004;
 
 struct Column {
   UINT title;
@@ -103,13 +106,19 @@ void CProfCapUserListCtrl::DeleteSelected() {
   DeleteSelectedRows();
 }
 
-void CProfCapUserListCtrl::RenameSelected(HWND owner) {
+int CProfCapUserListCtrl::FirstSelectedRow(unsigned errorCode) const {
   const auto rows = SelectedRows();
-  sProfCapUserManData* entry = rows.empty() ? nullptr : Entry(rows.front());
-  if (!entry) {
-    control::ShowErrorBox(control::kMsgUnexpected, nullptr, kErrRenameNoSelection);
-    return;
+  if (rows.empty() || !Entry(rows.front())) {
+    control::ShowErrorBox(control::kMsgUnexpected, nullptr, errorCode);
+    return -1;
   }
+  return rows.front();
+}
+
+void CProfCapUserListCtrl::RenameSelected(HWND owner) {
+  const int row = FirstSelectedRow(kErrRenameNoSelection);
+  if (row < 0) return;
+  sProfCapUserManData* entry = Entry(row);
   ProfileNameRequest request{entry->capData.profName, entry->capData.profComment, &collection_, true};
   if (ShowProfParamDialog(owner, request) != IDOK) return;
   // The entry keeps what its file holds: a failed save leaves it as it was.
@@ -118,7 +127,36 @@ void CProfCapUserListCtrl::RenameSelected(HWND owner) {
   renamed.SetComment(request.comment);
   if (!control::SaveProfileFile(entry->filePath.c_str(), renamed)) return;
   entry->capData = renamed;
-  RefreshRow(rows.front());
+  RefreshRow(row);
+}
+
+void CProfCapUserListCtrl::CopySelected(HWND owner) {
+  const int row = FirstSelectedRow(kErrCopyNoSelection);
+  if (row < 0) return;
+  const sProfCapUserManData* entry = Entry(row);
+  // The copy starts under its original's name, which the name rule refuses until the
+  // user gives it one of its own.
+  ProfileNameRequest request{entry->capData.profName, entry->capData.profComment, &collection_, false};
+  if (ShowProfParamDialog(owner, request) != IDOK) return;
+  control::CQuenbyCapData copy = entry->capData;
+  copy.SetName(request.name);
+  copy.SetComment(request.comment);
+  AddNewProfile(copy);
+}
+
+bool CProfCapUserListCtrl::AddNewProfile(const control::CQuenbyCapData& record) {
+  std::string path;
+  if (!control::SaveProfileFile(nullptr, record, &path)) return false;
+  int index = -1;
+  if (!collection_.AddFromFile(path, &index)) {
+    control::ShowErrorBox(kMsgProfileRegisterFailed, nullptr, kErrRegister);
+    return false;
+  }
+  if (AddRow(index) < 0) {
+    control::ShowErrorBox(kMsgProfileRegisterFailed, nullptr, kErrAddRow);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace halvik::ui

@@ -1,7 +1,7 @@
 // The profile list of the edit and open/save dialogs: a report list with full-row
 // selection that owns its own collection of the user's profiles. Each row carries its
 // collection entry; removing a row removes the entry. The delete and rename actions the
-// two dialogs share live here.
+// two dialogs share live here, and the edit dialog's new and copy.
 #pragma once
 
 #include <windows.h>
@@ -32,8 +32,17 @@ class CProfCapUserListCtrl : public QS_ListCtrlWithData2 {
   void DeleteSelected();
   // Renames the first selected row through the name dialog and saves it to its file.
   void RenameSelected(HWND owner);
+  // Copies the first selected row's profile, settings and all, into a new profile file
+  // under a name (and comment) asked for through the name dialog; the copy gets a row.
+  void CopySelected(HWND owner);
+  // Saves `record` as a new profile file, adds it to the collection and gives it a row;
+  // false after the failure was shown.
+  bool AddNewProfile(const control::CQuenbyCapData& record);
 
  private:
+  // The first selected row that has an entry, or -1 after message 1005 with `errorCode`.
+  int FirstSelectedRow(unsigned errorCode) const;
+
   control::CProfCapUserManage collection_;
 };
 

@@ -4,7 +4,6 @@
 
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
-#include "control/profile/profile_files.h"
 #include "control/skin/size_change_dlg.h"
 #include "control/ui/prof_cap_user_list_ctrl.h"
 #include "control/ui/profile_dlg_common.h"
@@ -15,8 +14,6 @@ namespace {
 constexpr UINT kTemplate = 2015;
 constexpr unsigned kErrDialogStart = 210000;
 constexpr unsigned kErrListFill = 200000;
-constexpr unsigned kErrRegister = 200001;
-constexpr unsigned kErrAddRow = 200002;
 
 class CProfEditDlg : public QS_CSizeChangeDlg {
  public:
@@ -24,6 +21,7 @@ class CProfEditDlg : public QS_CSizeChangeDlg {
     OnCommandId(kProfileNew, [this] { CreateProfile(); });
     OnCommandId(kProfileDelete, [this] { list_.DeleteSelected(); });
     OnCommandId(kProfileRename, [this] { list_.RenameSelected(Hwnd()); });
+    OnCommandId(kProfileCopy, [this] { list_.CopySelected(Hwnd()); });
   }
 
  protected:
@@ -50,14 +48,7 @@ class CProfEditDlg : public QS_CSizeChangeDlg {
     control::CQuenbyCapData record;  // the default settings
     record.SetName(request.name);
     record.SetComment(request.comment);
-    std::string path;
-    if (!control::SaveProfileFile(nullptr, record, &path)) return;
-    int index = -1;
-    if (!list_.Collection().AddFromFile(path, &index)) {
-      control::ShowErrorBox(kMsgProfileRegisterFailed, nullptr, kErrRegister);
-      return;
-    }
-    if (list_.AddRow(index) < 0) control::ShowErrorBox(kMsgProfileRegisterFailed, nullptr, kErrAddRow);
+    list_.AddNewProfile(record);
   }
 
   CProfCapUserListCtrl list_;

@@ -1,4 +1,5 @@
-// Dialog 2015: the user's profiles in a list, with new, delete and rename. A new profile
+// Dialog 2015: the user's profiles in a list, with new, delete, rename and copy
+// (a new profile file with the selected one's settings under a name of its own). A new profile
 // starts from the default settings, never from the ones in force.
 #pragma once
 

@@ -3,11 +3,13 @@
 // camera is in use. On request it reports the next frame it receives.
 //   merrow_camera_client <tag>
 // Sets "<tag>-ready" once the graph runs. On "<tag>-probe" it writes, for the next frame,
-// "<width> <height> <uniform> <blue> <green> <red>" (uniform 1 when every pixel equals the
-// first, whose colour follows) into "<tag>.txt" in the temporary folder and sets
+// "<width> <height> <uniform> <blue> <green> <red> <blue> <green> <red>" (uniform 1 when
+// every pixel equals the first, whose colour follows; then the centre pixel's colour) into
+// "<tag>.txt" in the temporary folder and sets
 // "<tag>-answered". Ends when "<tag>-quit" is set.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -26,6 +28,14 @@ bool Uniform(const CapturedSample& s) {
   return true;
 }
 
+// The pixel in the middle of the picture (rows of whole pixels, padded to 4 bytes).
+const std::uint8_t* Centre(const CapturedSample& s, LONG width, LONG height) {
+  if (width <= 0 || height <= 0) return s.bytes.data();
+  const size_t stride = s.bytes.size() / static_cast<size_t>(height);
+  const size_t at = static_cast<size_t>(height / 2) * stride + static_cast<size_t>(width / 2) * 3;
+  return at + 2 < s.bytes.size() ? s.bytes.data() + at : s.bytes.data();
+}
+
 void Answer(halvik::test::CaptureGraph& graph, const std::string& tag, HANDLE answered) {
   graph.Clear();
   CapturedSample sample;
@@ -34,10 +44,11 @@ void Answer(halvik::test::CaptureGraph& graph, const std::string& tag, HANDLE an
                    graph.ConnectedSize(&width, &height);
   if (FILE* out = std::fopen(halvik::test::TempFilePath(tag + ".txt").c_str(), "w")) {
     if (got) {
-      std::fprintf(out, "%ld %ld %d %d %d %d\n", width, height, Uniform(sample) ? 1 : 0, sample.bytes[0],
-                   sample.bytes[1], sample.bytes[2]);
+      const std::uint8_t* centre = Centre(sample, width, height);
+      std::fprintf(out, "%ld %ld %d %d %d %d %d %d %d\n", width, height, Uniform(sample) ? 1 : 0, sample.bytes[0],
+                   sample.bytes[1], sample.bytes[2], centre[0], centre[1], centre[2]);
     } else {
-      std::fprintf(out, "0 0 0 0 0 0\n");
+      std::fprintf(out, "0 0 0 0 0 0 0 0 0\n");
     }
     std::fclose(out);
   }

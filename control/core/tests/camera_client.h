@@ -14,7 +14,8 @@ class CameraClient {
   struct Frame {
     int width = 0, height = 0;
     bool uniform = false;
-    int blue = -1, green = -1, red = -1;
+    int blue = -1, green = -1, red = -1;                     // the first pixel
+    int centreBlue = -1, centreGreen = -1, centreRed = -1;  // the pixel in the middle
   };
 
   bool Start() {
@@ -27,7 +28,8 @@ class CameraClient {
     Frame f;
     if (!WaitForNamedEvent(tag_ + "-answered", 15000)) return f;
     int uniform = 0;
-    std::ifstream(TempFilePath(tag_ + ".txt")) >> f.width >> f.height >> uniform >> f.blue >> f.green >> f.red;
+    std::ifstream(TempFilePath(tag_ + ".txt")) >> f.width >> f.height >> uniform >> f.blue >> f.green >> f.red >> f.centreBlue >>
+        f.centreGreen >> f.centreRed;
     f.uniform = uniform != 0;
     return f;
   }

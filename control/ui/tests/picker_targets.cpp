@@ -2,8 +2,8 @@
 // with one child ("PickerChild") that covers it exactly, and a second window
 // ("PickerOther", green). The child starts disabled, so the picker finds the frame; the
 // test enables it by posting WM_APP to the frame, after which the picker finds the child
-// under the same rectangle. Arguments: <ready event name> <x> <y>. Signals the event once
-// the windows are shown and runs until it is ended.
+// under the same rectangle. Arguments: <ready event name> <x> <y> [colour as 0xBBGGRR, green
+// by default]. Signals the event once the windows are shown and runs until it is ended.
 #include <windows.h>
 
 #include <cstdlib>
@@ -24,11 +24,12 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 int main(int argc, char** argv) {
   if (argc < 4) return 2;
   const int x = std::atoi(argv[2]), y = std::atoi(argv[3]);
+  const COLORREF colour = argc > 4 ? static_cast<COLORREF>(std::strtoul(argv[4], nullptr, 16)) : RGB(0, 160, 0);
   WNDCLASSA cls{};
   cls.lpfnWndProc = FrameProc;
   cls.hInstance = GetModuleHandleA(nullptr);
   cls.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  cls.hbrBackground = CreateSolidBrush(RGB(0, 160, 0));
+  cls.hbrBackground = CreateSolidBrush(colour);
   cls.lpszClassName = "HalvikPickerTarget";
   if (!RegisterClassA(&cls)) return 3;
 
