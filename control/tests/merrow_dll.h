@@ -66,17 +66,17 @@ struct MerrowDll {
 };
 
 // The playback toolbar of this process: the window with the play button and the seek bar.
+inline BOOL CALLBACK TakeOwnToolbar(HWND window, LPARAM param) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != GetCurrentProcessId() || !GetDlgItem(window, 3018) || !GetDlgItem(window, 3023)) return TRUE;
+  *reinterpret_cast<HWND*>(param) = window;
+  return FALSE;
+}
+
 inline HWND FindToolbar() {
   HWND found = nullptr;
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(window, &pid);
-        if (pid != GetCurrentProcessId() || !GetDlgItem(window, 3018) || !GetDlgItem(window, 3023)) return TRUE;
-        *reinterpret_cast<HWND*>(param) = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumWindows(TakeOwnToolbar, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
