@@ -20,13 +20,13 @@ void DrawWizardText(HDC dc, const std::string& text, RECT area, int height, int 
   const std::string face = LoadLibraryString(kFaceNameString);
   const HFONT font = CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
-  const HGDIOBJ old = SelectObject(dc, font);
+  engine::SelectedObject selected(dc, font);
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const COLORREF oldColour = SetTextColor(dc, colour);
   DrawTextA(dc, text.c_str(), -1, &area, format | DT_NOPREFIX);
   SetTextColor(dc, oldColour);
   SetBkMode(dc, oldMode);
-  SelectObject(dc, old);
+  selected.Restore();
   DeleteObject(font);
 }
 
