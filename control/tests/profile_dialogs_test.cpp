@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "control/tests/library_suite.h"
 #include "control/tests/merrow_dll.h"
 #include "control/tests/settings_file.h"
 #include "tests/support/box_catcher.h"
@@ -172,12 +173,8 @@ void Screenshot(const char* name, HWND dialog) {
   test::SaveScreenshot(name, dialog);
 }
 
-class ProfileDialogsTest : public testing::Test {
+class ProfileDialogsTest : public test::LibrarySuite {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(test::RunCommand("regsvr32.exe /s \"" + test::SiblingPath("Pellam.ax") + "\""), 0);
-    ASSERT_TRUE(dll_.Load());
-  }
   void SetUp() override {
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Halvik\\Merrow");
     DeleteFileA((DataFolder() + "\\CapProfDataApp.cpf").c_str());
@@ -222,10 +219,8 @@ class ProfileDialogsTest : public testing::Test {
     return shown;
   }
 
-  static test::MerrowDll dll_;
   UniqueWindow owner_;
 };
-test::MerrowDll ProfileDialogsTest::dll_;
 
 TEST_F(ProfileDialogsTest, ExportsNeedInitialisation) {
   dll_.Finalize();

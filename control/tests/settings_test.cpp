@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "control/core/tests/camera_client.h"
+#include "control/tests/library_suite.h"
 #include "control/tests/merrow_dll.h"
 #include "control/tests/settings_file.h"
 #include "tests/support/box_catcher.h"
@@ -182,12 +183,8 @@ std::string ExpectedProductLine() {
   return "Pavoluna Version " + version;
 }
 
-class SettingsTest : public testing::Test {
+class SettingsTest : public test::LibrarySuite {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(test::RunCommand("regsvr32.exe /s \"" + test::SiblingPath("Pellam.ax") + "\""), 0);
-    ASSERT_TRUE(dll_.Load());
-  }
   void SetUp() override {
     RegDeleteTreeA(HKEY_CURRENT_USER, kLibraryKey);
     DeleteFileA(test::AppSettingsPath().c_str());
@@ -227,11 +224,9 @@ class SettingsTest : public testing::Test {
     return test::ReadWholeFile(test::AppSettingsPath());
   }
 
-  static test::MerrowDll dll_;
   UniqueWindow owner_;
   int ignored_ = 0;
 };
-test::MerrowDll SettingsTest::dll_;
 
 TEST_F(SettingsTest, SetParamBeforeInitialisationShowsError10002) {
   test::BoxCatcher catcher("Pavoluna", IDOK);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "control/tests/library_suite.h"
 #include "control/tests/merrow_dll.h"
 #include "control/tests/settings_file.h"
 #include "shell/pipe/pipe_server.h"
@@ -81,12 +82,8 @@ void SendMouse(DWORD flags, POINT screen = {}) {
   SendInput(1, &input, sizeof input);
 }
 
-class ToolbarTest : public testing::Test {
+class ToolbarTest : public test::LibrarySuite {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(test::RunCommand("regsvr32.exe /s \"" + test::SiblingPath("Pellam.ax") + "\""), 0);
-    ASSERT_TRUE(dll_.Load());
-  }
   void SetUp() override {
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Halvik\\Merrow");
     DeleteFileA(test::AppSettingsPath().c_str());
@@ -138,11 +135,9 @@ class ToolbarTest : public testing::Test {
     }
   }
 
-  static test::MerrowDll dll_;
   UniqueWindow owner_;
   HWND toolbar_ = nullptr;
 };
-test::MerrowDll ToolbarTest::dll_;
 
 TEST_F(ToolbarTest, PlayPauseAndStopFollowTheStateRules) {
   Start();

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "control/core/tests/camera_client.h"
+#include "control/tests/library_suite.h"
 #include "control/tests/merrow_dll.h"
 #include "control/tests/settings_file.h"
 #include "tests/support/box_catcher.h"
@@ -391,12 +392,8 @@ std::string WindowTextOf(HWND window) {
   return text;
 }
 
-class WizardTest : public testing::Test {
+class WizardTest : public test::LibrarySuite {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(test::RunCommand("regsvr32.exe /s \"" + test::SiblingPath("Pellam.ax") + "\""), 0);
-    ASSERT_TRUE(dll_.Load());
-  }
   void SetUp() override {
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Halvik\\Merrow");
     DeleteFileA(test::AppSettingsPath().c_str());
@@ -447,12 +444,10 @@ class WizardTest : public testing::Test {
     test::PumpUntil(dll_, [] { return false; }, 300);
   }
 
-  static test::MerrowDll dll_;
   UniqueWindow owner_;
   bool finished_ = false;
 };
 
-test::MerrowDll WizardTest::dll_;
 
 TEST_F(WizardTest, DesktopPathCapturesAtTheChosenRateAndThePresetsSize) {
   WriteDesktopSetting(320, 240, 10);
