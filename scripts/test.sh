@@ -32,8 +32,9 @@ rc=0
   # Wine's own system clock can, rarely and under heavy load, hang a client's graph while
   # it is released (its advise thread misses the stop), and under Xvfb a late pointer
   # event can undo a test's real mouse move; a test program that fails or hangs is run
-  # up to twice more before the run counts as failed.
-  ctest --preset win64 --repeat until-pass:3
+  # up to three more times before the run counts as failed (the toolbar's corner drag has
+  # been seen to stop a step short twice in a row).
+  ctest --preset win64 --repeat until-pass:4
 ) || rc=1
 
 if [ "$x86_ready" = 1 ]; then
