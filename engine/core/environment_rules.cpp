@@ -61,8 +61,19 @@ std::optional<int> ClassifyNt(const OsVersionRecord& v, bool wow64) {
       if (v.minorVersion == 0) return (workstation ? 20 : 22) + wowStep;
       if (v.minorVersion == 1) return (workstation ? 26 : 24) + wowStep;
       return kOsUnknown;
-    default: return std::nullopt;
+    default:
+      // Every NT after 6.x (Windows 10 and 11 report 10.0 to a program that declares
+      // them) is a newer system, not an unreadable record.
+      if (v.majorVersion > 6) return kOsUnknown;
+      return std::nullopt;
   }
+}
+
+// Windows 8 and later desktops: the table has no row of their own for them, but the
+// engine runs on them as on Windows 7.
+bool IsNewerNtWorkstation(const OsVersionRecord& v) {
+  if (v.platformId != kPlatformNt || v.productType != kWorkstation) return false;
+  return v.majorVersion > 6 || (v.majorVersion == 6 && v.minorVersion >= 2);
 }
 
 void Line(const TraceLineSink& trace, const char* format, auto... args) {
@@ -110,6 +121,8 @@ int CheckOs(std::optional<int> typeCode, const OsVersionRecord& v, const TraceLi
         result = 1;
       }
     } else if (code == 20 || code == 21 || code == 26 || code == 27) {
+      result = 1;
+    } else if (code == kOsUnknown && IsNewerNtWorkstation(v)) {
       result = 1;
     } else {
       Line(trace, "ERROR !\r\n");

@@ -24,7 +24,7 @@ struct OsVersionRecord {
 };
 
 // Type codes: 0..27 name a system (12/13 XP Home/Professional, 20/21 Vista, 26/27 Windows 7,
-// odd members of 18..27 under WOW64); 28 anything else.
+// odd members of 18..27 under WOW64); 28 anything else, NT 6.2 and later among them.
 inline constexpr int kOsUnknown = 28;
 
 // The type code, or nothing for a version the table rejects outright.
@@ -33,7 +33,9 @@ std::optional<int> ClassifyOs(const OsVersionRecord& version, bool underWow64);
 using TraceLineSink = std::function<void(const char* line)>;
 
 // The engine's verdict on a classified system (nothing: classifying failed), with the
-// report lines written in order to `trace`. 1 when the engine may run.
+// report lines written in order to `trace`. 1 when the engine may run: XP from Service
+// Pack 2, Vista, 7, and the desktops from NT 6.2 on (Windows 8, 8.1, 10, 11), which
+// keep type 28.
 int CheckOs(std::optional<int> typeCode, const OsVersionRecord& version, const TraceLineSink& trace);
 
 // (major x 256 + minor) x 256 + the letter's number (a = 1 ... z = 26, any case; else 0).

@@ -65,7 +65,10 @@ TEST(OsClassifier, EveryRowOfTheTable) {
       {"7", Version(2, 6, 1, 7601), false, 26},
       {"7 under WOW64", Version(2, 6, 1, 7601), true, 27},
       {"8", Version(2, 6, 2, 9200), false, 28},
-      {"NT 10", Version(2, 10, 0, 19045), false, kFail},
+      {"8.1 under WOW64", Version(2, 6, 3, 9600), true, 28},
+      {"10", Version(2, 10, 0, 19045), false, 28},
+      {"Server 2022", Version(2, 10, 0, 20348, 3), false, 28},
+      {"NT 2", Version(2, 2, 0, 0), false, kFail},
       {"other platform", Version(3, 6, 1, 0), false, 28},
   };
   for (const Case& c : cases) {
@@ -111,7 +114,7 @@ TEST(OsCheck, WritesTheReportAndPassesOnlySupportedSystems) {
       {"Server 2008", Version(2, 6, 0, 6002, 3), 0, "ERROR !\r\n"},
       {"Server 2008 R2", Version(2, 6, 1, 7601, 3), 0, "ERROR !\r\n"},
       {"2000", Version(2, 5, 0, 2195), 0, "ERROR !\r\n"},
-      {"8", Version(2, 6, 2, 9200), 0, "ERROR !\r\n"},
+      {"9x, unknown", Version(1, 4, 50, 0), 0, "ERROR !\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,8 +131,39 @@ TEST(OsCheck, WritesTheReportAndPassesOnlySupportedSystems) {
   }
 }
 
+// Systems after Windows 7 keep type 28; the desktops among them pass, servers do not.
+TEST(OsCheck, NewerDesktopsPassAsType28) {
+  struct Case {
+    const char* name;
+    OsVersionRecord version;
+    bool wow64;
+    int code;
+    int result;
+  } cases[] = {
+      {"7 (6.1 workstation)", Version(2, 6, 1, 7601), false, 26, 1},
+      {"8 (6.2 workstation)", Version(2, 6, 2, 9200), false, 28, 1},
+      {"8.1 (6.3)", Version(2, 6, 3, 9600), false, 28, 1},
+      {"8.1 (6.3) under WOW64", Version(2, 6, 3, 9600), true, 28, 1},
+      {"10", Version(2, 10, 0, 19045), false, 28, 1},
+      {"11 (10.0 build 22000)", Version(2, 10, 0, 22000), false, 28, 1},
+      {"Server 2012 (6.2 server)", Version(2, 6, 2, 9200, 3), false, 28, 0},
+      {"Server 2022 (10.0 domain controller)", Version(2, 10, 0, 20348, 2), false, 28, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Checked checked = Check(c.version, c.wow64);
+    EXPECT_EQ(checked.result, c.result);
+    ASSERT_EQ(checked.lines.size(), c.result ? 14u : 15u);
+    EXPECT_EQ(checked.lines.front(), "(" + std::to_string(c.code) + ") \r\n");
+    if (!c.result) {
+      EXPECT_EQ(checked.lines[13], "ERROR !\r\n");
+    }
+    EXPECT_EQ(checked.lines.back(), c.result ? "1 \r\n" : "0 \r\n");
+  }
+}
+
 TEST(OsCheck, UnclassifiedSystemWritesOnlyTheResult) {
-  const Checked checked = Check(Version(2, 10, 0, 19045), false);
+  const Checked checked = Check(Version(2, 5, 3, 0), false);
   EXPECT_EQ(checked.result, 0);
   EXPECT_EQ(checked.lines, (std::vector<std::string>{"0 \r\n"}));
 }
