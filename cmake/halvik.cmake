@@ -9,6 +9,11 @@ set(HALVIK_X86_CI_TESTS
     camera_registration_tests camera_ffmpeg_tests engine_unit_tests engine_movie_rules_tests
     ivrel_request_tests ivrel_core_tests ivrel_api_tests)
 
+# The suites that also run in a second prefix reporting Windows 10 (scripts/test.sh):
+# together they start the engine, the library, the camera and the application. They get
+# the ctest label "win10".
+set(HALVIK_WIN10_TESTS quenby_api_tests merrow_api_tests camera_ffmpeg_tests tollan_windows_tests)
+
 # halvik_test(<name> SOURCES ... LIBS ...): a GoogleTest program registered with ctest.
 # On the win64 and win32 presets ctest runs it through Wine (the toolchain's emulator).
 function(halvik_test name)
@@ -21,7 +26,10 @@ function(halvik_test name)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "HALVIK_SCREENSHOTS=${HALVIK_SCREENSHOTS_WINPATH}")
   endif()
   if(name IN_LIST HALVIK_X86_CI_TESTS)
-    set_tests_properties(${name} PROPERTIES LABELS x86ci)
+    set_property(TEST ${name} APPEND PROPERTY LABELS x86ci)
+  endif()
+  if(name IN_LIST HALVIK_WIN10_TESTS)
+    set_property(TEST ${name} APPEND PROPERTY LABELS win10)
   endif()
 endfunction()
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Every test: installs what is missing, builds all three presets, runs the native
-# units under the sanitizers, then the Windows tests under Wine and Xvfb: the x64 build,
-# then the x86 build under emulation (scripts/test-x86.sh; its chosen suites, or with
-# --all every one). The x86 run comes last and still runs when an x64 test failed;
-# either failing fails the whole.
+# units under the sanitizers, then the Windows tests under Wine and Xvfb: the x64 build
+# (every suite in a prefix reporting Windows 7, then those labelled win10 in a second
+# prefix reporting Windows 10), then the x86 build under emulation (scripts/test-x86.sh;
+# its chosen suites, or with --all every one). The x86 run comes last and still runs
+# when an x64 test failed; either failing fails the whole.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 all=
@@ -35,6 +36,16 @@ rc=0
   # up to three more times before the run counts as failed (the toolbar's corner drag has
   # been seen to stop a step short twice in a row).
   ctest --preset win64 --repeat until-pass:4
+) || rc=1
+
+echo "== tests: win64 under Wine reporting Windows 10 (label win10)"
+(
+  export HALVIK_BUILD_DIR=$PWD/build/win64 HALVIK_WINVER=win10
+  # shellcheck source=wineenv.sh
+  . scripts/wineenv.sh
+  wineenv_start || exit 1
+  trap wineenv_stop EXIT
+  ctest --preset win64 -L win10 --no-tests=error
 ) || rc=1
 
 if [ "$x86_ready" = 1 ]; then

@@ -7,6 +7,9 @@
 # virtual desktop as default desktop (no 2 s stall per hidden window without a window
 # manager) and no audio driver.
 #
+# HALVIK_WINVER=win10 (or win81, win11; set before sourcing) makes a second prefix of its
+# own, beside the first, that reports that system instead of Windows 7.
+#
 # HALVIK_WINEARCH=win32 (set before sourcing) makes the same environment for the x86
 # build: a 32-bit prefix and the 32-bit loader, which runs under the qemu-i386 handler
 # of scripts/install-x86.sh and talks to the native wineserver. $WINE64 and wine64_run
@@ -23,7 +26,13 @@ else
 fi
 WINESERVER=/usr/lib/wine/wineserver
 
-export WINEPREFIX="$HALVIK_BUILD_DIR/wineprefix"
+HALVIK_WINVER=${HALVIK_WINVER:-win7}
+export HALVIK_WINVER
+if [ "$HALVIK_WINVER" = win7 ]; then
+  export WINEPREFIX="$HALVIK_BUILD_DIR/wineprefix"
+else
+  export WINEPREFIX="$HALVIK_BUILD_DIR/wineprefix-$HALVIK_WINVER"
+fi
 export WINEARCH=$HALVIK_WINEARCH
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d;winealsa.drv,winepulse.drv,wineoss.drv=d"
@@ -56,11 +65,11 @@ _wineenv_prefix() {
     [ -e "$f" ] && ln -sf "$f" "$fonts/"
   done
   local reg="$WINEPREFIX/halvik-settings.reg"
-  cat > "$reg" <<'REG'
+  cat > "$reg" <<REG
 REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine]
-"Version"="win7"
+"Version"="$HALVIK_WINVER"
 
 [HKEY_CURRENT_USER\Software\Wine\Drivers]
 "Audio"=""
@@ -81,8 +90,9 @@ REGEDIT4
 REG
   "$WINE64" regedit /S "$reg" >/dev/null 2>&1 || { echo "wineenv: registry settings failed" >&2; return 1; }
   # The version value alone makes Wine report a server product type (6.1, type 3);
-  # winecfg sets the whole desktop Windows 7 record, which the engine's checks accept.
-  "$WINE64" winecfg -v win7 >/dev/null 2>&1 || { echo "wineenv: winecfg -v win7 failed" >&2; return 1; }
+  # winecfg sets the whole desktop record, which the engine's checks accept.
+  "$WINE64" winecfg -v "$HALVIK_WINVER" >/dev/null 2>&1 || {
+    echo "wineenv: winecfg -v $HALVIK_WINVER failed" >&2; return 1; }
   "$WINESERVER" -w
   echo "$HALVIK_PREFIX_VERSION" > "$WINEPREFIX/.halvik-ready"
 }

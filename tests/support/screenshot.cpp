@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace halvik::test {
 namespace {
@@ -79,6 +80,12 @@ std::string SaveScreenshot(const std::string& name, HWND window) {
   const char* folder = std::getenv("HALVIK_SCREENSHOTS");
   if (!folder || !*folder) return {};
   CreateDirectoryA(folder, nullptr);
+  // A run in a prefix that reports another system keeps its pictures apart.
+  std::string directory = folder;
+  if (const char* system = std::getenv("HALVIK_WINVER"); system && *system && std::strcmp(system, "win7") != 0) {
+    directory += std::string("\\") + system;
+    CreateDirectoryA(directory.c_str(), nullptr);
+  }
   RECT rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   if (window && !GetWindowRect(window, &rect)) return {};
   const int width = rect.right - rect.left, height = rect.bottom - rect.top;
@@ -108,7 +115,7 @@ std::string SaveScreenshot(const std::string& name, HWND window) {
     }
     SelectObject(memory, old);
     const std::vector<std::uint8_t> png = EncodePng(width, height, rgb);
-    const std::string path = std::string(folder) + "\\" + name + ".png";
+    const std::string path = directory + "\\" + name + ".png";
     if (FILE* file = std::fopen(path.c_str(), "wb")) {
       if (std::fwrite(png.data(), 1, png.size(), file) == png.size()) written = path;
       if (std::fclose(file) != 0) written.clear();

@@ -1,6 +1,8 @@
 // Pictures of what a person would see, saved by tests as PNG files: the whole virtual
 // desktop or one window, read back from the screen. The folder comes from the
-// HALVIK_SCREENSHOTS environment variable (ctest sets it); without it nothing is saved.
+// HALVIK_SCREENSHOTS environment variable (ctest sets it); without it nothing is saved. A run
+// in a prefix that reports another system (HALVIK_WINVER, say win10) saves into a
+// subfolder named after it.
 #pragma once
 
 #include <windows.h>

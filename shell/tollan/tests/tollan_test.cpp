@@ -487,12 +487,12 @@ TEST_F(TollanTest, QuitThroughThePipeEndsLikeTheMenusQuit) {
 }
 
 TEST_F(TollanTest, WhenTheLibraryCannotStartTheStoredSettingIsKeptAndTheProcessEnds) {
-  // The engine refuses systems it does not know: Wine reports a newer one to this
-  // program alone.
+  // The engine refuses server systems: Wine reports Windows Server 2008 to this program
+  // alone.
   const char kAppVersion[] = "Software\\Wine\\AppDefaults\\Tollan.exe";
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kAppVersion, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
-  RegSetValueExA(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>("win8"), 5);
+  RegSetValueExA(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>("win2008"), 8);
   RegCloseKey(key);
   const std::string stored =
       "[DSTINFO]\r\nVer=1\r\nVideo_FrameRate=10\r\nVideo_Height=240\r\nVideo_Width=320\r\n\r\n"
