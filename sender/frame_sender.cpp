@@ -45,8 +45,10 @@ bool CheckFilterRegist() {
   return _stricmp(name, kCameraFriendlyName) == 0;
 }
 
-HWND FindReceiverWindow() {
+HWND FindReceiverWindow(bool skipReaders) {
   HWND window = FindWindowExA(nullptr, nullptr, kReceiverWindowClass, nullptr);
+  while (skipReaders && window && GetPropA(window, kSectionReaderProperty))
+    window = FindWindowExA(nullptr, window, kReceiverWindowClass, nullptr);
   return (window && IsWindow(window)) ? window : nullptr;
 }
 
@@ -60,6 +62,13 @@ LRESULT SendToReceiver(HWND window, SendDataType code, const void* payload, DWOR
                            SMTO_ABORTIFHUNG | SMTO_BLOCK, kReplyTimeoutMs, &reply))
     return 0;
   return static_cast<LRESULT>(reply);
+}
+
+bool ReaderPresent() {
+  for (HWND window = FindWindowExA(nullptr, nullptr, kReceiverWindowClass, nullptr); window;
+       window = FindWindowExA(nullptr, window, kReceiverWindowClass, nullptr))
+    if (GetPropA(window, kSectionReaderProperty)) return true;
+  return false;
 }
 
 bool CFrameSender::Initialize() {
@@ -78,11 +87,13 @@ bool CFrameSender::Initialize() {
   }
   mutex_ = std::move(mutex);
   isInit_ = true;
+  section_.Ensure();  // without it, every receiver is served by WM_COPYDATA
   return true;
 }
 
 void CFrameSender::UnInitialize() {
   isInit_ = false;
+  section_.Close();
   mutex_.Reset();  // the mutex disappears with its last handle, so a new sender can start
 }
 
@@ -98,13 +109,23 @@ bool CFrameSender::RefreshReceiverWindow() {
   const DWORD now = GetTickCount();
   if (old && IsWindow(old) && !(now - g_lastSearchTick.load(std::memory_order_relaxed) > kSearchIntervalMs))
     return false;
-  const HWND found = FindReceiverWindow();
+  // Readers of our section get every frame from it; one that cannot (no section of
+  // ours) is served the old way.
+  const HWND found = FindReceiverWindow(section_.IsOpen());
   receiver_.store(found);
   if (found) g_lastSearchTick.store(now, std::memory_order_relaxed);
   return found != old;
 }
 
 int CFrameSender::SetData(const void* data, unsigned int size, const CamVideoInfo& info) {
+  const bool published = section_.Publish(data, size, info);
+  const int sent = FitsCopyData(info) ? SendByCopyData(data, size, info) : 0;
+  if (sent) return sent;
+  // Delivered when a reader of the section is there to take it.
+  return published && ReaderPresent() ? 1 : 0;
+}
+
+int CFrameSender::SendByCopyData(const void* data, unsigned int size, const CamVideoInfo& info) {
   const bool changed = RefreshReceiverWindow();
   const HWND window = receiver_.load();
   if (changed || !SameFrameShape(info, announced_)) {
