@@ -110,11 +110,29 @@ bool CFrameSender::RefreshReceiverWindow() {
   if (old && IsWindow(old) && !(now - g_lastSearchTick.load(std::memory_order_relaxed) > kSearchIntervalMs))
     return false;
   // Readers of our section get every frame from it; one that cannot (no section of
-  // ours) is served the old way.
-  const HWND found = FindReceiverWindow(section_.IsOpen());
+  // ours) is served the old way. While readers are there, finding no older receiver is
+  // the usual case: that search, a walk over every receiver window, is then repeated
+  // only about once a second, so the sender's cost per frame does not grow with the
+  // clients. Without readers it runs on every frame as it always did.
+  const bool sectionOpen = section_.IsOpen();
+  if (!old && sectionOpen && searchedEmpty_ && !(now - emptySearchTick_ > kSearchIntervalMs) && ReaderKnown())
+    return false;
+  const HWND found = FindReceiverWindow(sectionOpen);
   receiver_.store(found);
   if (found) g_lastSearchTick.store(now, std::memory_order_relaxed);
+  searchedEmpty_ = !found && sectionOpen;
+  emptySearchTick_ = now;
   return found != old;
+}
+
+bool CFrameSender::ReaderKnown() {
+  const DWORD now = GetTickCount();
+  if (!readerChecked_ || now - readerTick_ > kSearchIntervalMs) {
+    readerPresent_ = ReaderPresent();
+    readerChecked_ = true;
+    readerTick_ = now;
+  }
+  return readerPresent_;
 }
 
 int CFrameSender::SetData(const void* data, unsigned int size, const CamVideoInfo& info) {
@@ -122,7 +140,7 @@ int CFrameSender::SetData(const void* data, unsigned int size, const CamVideoInf
   const int sent = FitsCopyData(info) ? SendByCopyData(data, size, info) : 0;
   if (sent) return sent;
   // Delivered when a reader of the section is there to take it.
-  return published && ReaderPresent() ? 1 : 0;
+  return published && ReaderKnown() ? 1 : 0;
 }
 
 int CFrameSender::SendByCopyData(const void* data, unsigned int size, const CamVideoInfo& info) {

@@ -39,6 +39,8 @@ class CFrameSender {
  private:
   bool RefreshReceiverWindow();
   int SendByCopyData(const void* data, unsigned int size, const CamVideoInfo& info);
+  // Whether a reader of the section exists, looked up about once a second.
+  bool ReaderKnown();
 
   bool isInit_ = false;
   UniqueHandle mutex_;
@@ -47,6 +49,10 @@ class CFrameSender {
   std::atomic<HWND> receiver_{nullptr};
   CamVideoInfo announced_{};
   CSectionProducer section_;
+  bool searchedEmpty_ = false;
+  DWORD emptySearchTick_ = 0;
+  bool readerChecked_ = false, readerPresent_ = false;
+  DWORD readerTick_ = 0;
 };
 
 // First top-level receiver window the system enumerates, or null; with `skipReaders`,

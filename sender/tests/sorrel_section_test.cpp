@@ -76,14 +76,20 @@ TEST_F(SorrelSectionTest, ReadersGetFramesFromTheSectionOnlyOthersByMessageUpTo7
   EXPECT_EQ(sample, std::vector<std::uint8_t>(frame_.begin(), frame_.end()));
   EXPECT_EQ(client.header().producerPid, GetCurrentProcessId());
 
-  // Knowing no window to send to, the sender looks again at the next frame.
+  // While only readers are known the sender looks for other receivers about once a
+  // second: frames go on until the new one has its first.
   Receiver plain;
   ASSERT_TRUE(plain.Started());
-  EXPECT_EQ(Send(720, 480, 2), 1);
+  const DWORD start = GetTickCount();
+  while (plain.Log().empty() && GetTickCount() - start < 5000) EXPECT_EQ(Send(720, 480, 2), 1);
   EXPECT_EQ(Send(1280, 720, 3), 1) << "too large for a message; a reader still takes it";
   EXPECT_EQ(Send(720, 480, 4), 1);
   EXPECT_TRUE(reader.Log().empty()) << "a reader of the section got messages";
-  EXPECT_EQ(plain.Log(), (Lines{InfoLine(720, 480, 24, 30), FrameLine(720 * 480 * 3, 2), FrameLine(720 * 480 * 3, 4)}));
+  const Lines log = plain.Log();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log.front(), InfoLine(720, 480, 24, 30));
+  EXPECT_EQ(log.back(), FrameLine(720 * 480 * 3, 4));
+  for (size_t i = 1; i + 1 < log.size(); ++i) EXPECT_EQ(log[i], FrameLine(720 * 480 * 3, 2)) << "line " << i;
 }
 
 TEST_F(SorrelSectionTest, HeartbeatGoesOnWithoutFramesAndStopsWithTheHandle) {
