@@ -25,13 +25,6 @@ DWORD WaitMs(REFERENCE_TIME wait, REFERENCE_TIME period) {
   return static_cast<DWORD>((capped + 9'999) / 10'000);
 }
 
-// Whole periods to skip so that a sample late by `late` is delivered less than half a
-// period after its start time.
-REFERENCE_TIME SkippedPeriods(REFERENCE_TIME late, REFERENCE_TIME period) {
-  if (late < period / 2) return 0;
-  return (late + period / 2) / period;
-}
-
 // The performance counter in 100-ns units.
 LONGLONG CounterNow() {
   LARGE_INTEGER frequency{}, counter{};
