@@ -32,6 +32,9 @@ enum SendDataType : std::uint32_t {
 
 inline constexpr char kReceiverWindowClass[] = "HalvikVirtualCamWndClass";
 inline constexpr char kSenderMutexName[] = "pellammutexstr00001";
+// Window property by which a receiver window says that it reads the shared frame section
+// (sender/frame_section.h): the sender then sends it no frames by WM_COPYDATA.
+inline constexpr char kSectionReaderProperty[] = "HalvikFrameSectionReader";
 
 // HKEY_CURRENT_USER key and REG_DWORD values, written by the sender, read by a new pin.
 inline constexpr char kCameraSettingsKey[] = "Software\\Halvik\\DovoFilter";
@@ -63,9 +66,11 @@ struct StoredCameraSettings {
   std::optional<std::uint32_t> width, height, bit, fps;
 };
 
-// Sizes the camera accepts: 80k x 60k for k = 1..8, and 720 x 480.
+// Sizes the camera accepts: 80k x 60k for k = 1..8, 720 x 480, and the HD sizes
+// 1280 x 720 and 1920 x 1080 (which travel through the shared frame section only).
 constexpr bool IsCameraSize(std::uint32_t width, std::uint32_t height) {
   if (width == 720 && height == 480) return true;
+  if ((width == 1280 && height == 720) || (width == 1920 && height == 1080)) return true;
   // In 64 bits: a 32-bit product wraps, and a height near 2^28 would pass for 480.
   return width % 80 == 0 && width / 80 >= 1 && width / 80 <= 8 &&
          static_cast<std::uint64_t>(height) * 80 == static_cast<std::uint64_t>(width) * 60;

@@ -45,8 +45,10 @@ bool CheckFilterRegist() {
   return _stricmp(name, kCameraFriendlyName) == 0;
 }
 
-HWND FindReceiverWindow() {
+HWND FindReceiverWindow(bool skipReaders) {
   HWND window = FindWindowExA(nullptr, nullptr, kReceiverWindowClass, nullptr);
+  while (skipReaders && window && GetPropA(window, kSectionReaderProperty))
+    window = FindWindowExA(nullptr, window, kReceiverWindowClass, nullptr);
   return (window && IsWindow(window)) ? window : nullptr;
 }
 
@@ -60,6 +62,13 @@ LRESULT SendToReceiver(HWND window, SendDataType code, const void* payload, DWOR
                            SMTO_ABORTIFHUNG | SMTO_BLOCK, kReplyTimeoutMs, &reply))
     return 0;
   return static_cast<LRESULT>(reply);
+}
+
+bool ReaderPresent() {
+  for (HWND window = FindWindowExA(nullptr, nullptr, kReceiverWindowClass, nullptr); window;
+       window = FindWindowExA(nullptr, window, kReceiverWindowClass, nullptr))
+    if (GetPropA(window, kSectionReaderProperty)) return true;
+  return false;
 }
 
 bool CFrameSender::Initialize() {
@@ -78,11 +87,13 @@ bool CFrameSender::Initialize() {
   }
   mutex_ = std::move(mutex);
   isInit_ = true;
+  section_.Ensure();  // without it, every receiver is served by WM_COPYDATA
   return true;
 }
 
 void CFrameSender::UnInitialize() {
   isInit_ = false;
+  section_.Close();
   mutex_.Reset();  // the mutex disappears with its last handle, so a new sender can start
 }
 
@@ -98,13 +109,41 @@ bool CFrameSender::RefreshReceiverWindow() {
   const DWORD now = GetTickCount();
   if (old && IsWindow(old) && !(now - g_lastSearchTick.load(std::memory_order_relaxed) > kSearchIntervalMs))
     return false;
-  const HWND found = FindReceiverWindow();
+  // Readers of our section get every frame from it; one that cannot (no section of
+  // ours) is served the old way. While readers are there, finding no older receiver is
+  // the usual case: that search, a walk over every receiver window, is then repeated
+  // only about once a second, so the sender's cost per frame does not grow with the
+  // clients. Without readers it runs on every frame as it always did.
+  const bool sectionOpen = section_.IsOpen();
+  if (!old && sectionOpen && searchedEmpty_ && !(now - emptySearchTick_ > kSearchIntervalMs) && ReaderKnown())
+    return false;
+  const HWND found = FindReceiverWindow(sectionOpen);
   receiver_.store(found);
   if (found) g_lastSearchTick.store(now, std::memory_order_relaxed);
+  searchedEmpty_ = !found && sectionOpen;
+  emptySearchTick_ = now;
   return found != old;
 }
 
+bool CFrameSender::ReaderKnown() {
+  const DWORD now = GetTickCount();
+  if (!readerChecked_ || now - readerTick_ > kSearchIntervalMs) {
+    readerPresent_ = ReaderPresent();
+    readerChecked_ = true;
+    readerTick_ = now;
+  }
+  return readerPresent_;
+}
+
 int CFrameSender::SetData(const void* data, unsigned int size, const CamVideoInfo& info) {
+  const bool published = section_.Publish(data, size, info);
+  const int sent = FitsCopyData(info) ? SendByCopyData(data, size, info) : 0;
+  if (sent) return sent;
+  // Delivered when a reader of the section is there to take it.
+  return published && ReaderKnown() ? 1 : 0;
+}
+
+int CFrameSender::SendByCopyData(const void* data, unsigned int size, const CamVideoInfo& info) {
   const bool changed = RefreshReceiverWindow();
   const HWND window = receiver_.load();
   if (changed || !SameFrameShape(info, announced_)) {

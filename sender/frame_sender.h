@@ -8,6 +8,7 @@
 
 #include "common/win/owners.h"
 #include "sender/camera_transport.h"
+#include "sender/section_producer.h"
 
 namespace halvik {
 
@@ -27,14 +28,19 @@ class CFrameSender {
 
   // Writes the four registry values; failures are ignored (a new pin falls back).
   void SetFormat(const CamVideoInfo& info);
-  // Announces the format when needed, then sends the frame. Returns the receiver's reply,
-  // 0 when nothing was delivered.
+  // Publishes the frame in the shared section, then, for a receiver that does not read
+  // the section, announces the format when needed and sends the frame by WM_COPYDATA
+  // (720 x 480 at most). Returns the receiver's reply, else 1 when the frame was
+  // published, 0 when nothing was delivered.
   int SetData(const void* data, unsigned int size, const CamVideoInfo& info);
   // Asks the receiver for the format its client actually gets.
   bool GetExecuteInfo(CamVideoInfo* out);
 
  private:
   bool RefreshReceiverWindow();
+  int SendByCopyData(const void* data, unsigned int size, const CamVideoInfo& info);
+  // Whether a reader of the section exists, looked up about once a second.
+  bool ReaderKnown();
 
   bool isInit_ = false;
   UniqueHandle mutex_;
@@ -42,10 +48,20 @@ class CFrameSender {
   // frames and read by the one that asks for the format, so each use reads it once.
   std::atomic<HWND> receiver_{nullptr};
   CamVideoInfo announced_{};
+  CSectionProducer section_;
+  bool searchedEmpty_ = false;
+  DWORD emptySearchTick_ = 0;
+  bool readerChecked_ = false, readerPresent_ = false;
+  DWORD readerTick_ = 0;
 };
 
-// First top-level receiver window the system enumerates, or null.
-HWND FindReceiverWindow();
+// First top-level receiver window the system enumerates, or null; with `skipReaders`,
+// the first one that does not read the shared section.
+HWND FindReceiverWindow(bool skipReaders = false);
+// Some receiver window reads the shared section.
+bool ReaderPresent();
+// Frames above this size travel only through the section.
+constexpr bool FitsCopyData(const CamVideoInfo& info) { return info.width <= 720 && info.height <= 480; }
 // One WM_COPYDATA to the receiver, bounded in time; 0 when it was not delivered.
 LRESULT SendToReceiver(HWND window, SendDataType code, const void* payload, DWORD length);
 bool CheckFilterRegist();

@@ -14,7 +14,6 @@ namespace {
 
 constexpr ULONG kVideoInfoSize = sizeof(VIDEOINFOHEADER);
 static_assert(kVideoInfoSize == 88, "the format block every client expects");
-constexpr DWORD kNoSignalAfterMs = 3000;
 constexpr long kBufferCount = 2;
 // Pacing when the format carries no frame duration: 30 frames a second.
 constexpr REFERENCE_TIME kFallbackPeriod = 333333;
@@ -148,7 +147,13 @@ bool CDovoStream::WaitUntilDue() {
   const ComPtr<IReferenceClock> clock = Filter()->ClockAndStart(&start);
   REFERENCE_TIME now = 0;
   if (clock && duration > 0 && SUCCEEDED(clock->GetTime(&now))) {
-    const REFERENCE_TIME due = start + m_rtStreamPos;
+    REFERENCE_TIME due = start + m_rtStreamPos;
+    // Late by half a period or more (the thread was held up): skip the missed slots
+    // instead of delivering them in a burst. Clients that stamp a sample by its arrival
+    // on their clock would otherwise see two samples land on one frame of the grid.
+    const REFERENCE_TIME skipped = SkippedPeriods(now - due, period);
+    m_rtStreamPos += skipped * period;
+    due += skipped * period;
     return due <= now || PaceWait(WaitMs(due - now, period));
   }
   const LONGLONG counterNow = CounterNow();
@@ -179,10 +184,9 @@ HRESULT CDovoStream::FillBuffer(IMediaSample* sample) {
   if (!receiver_.Started()) receiver_.Init();
   if (receiver_.Started() && receiver_.FillSample(data, length, shape.width, shape.height, shape.bit) == 1)
     return S_OK;
-  // Nothing usable: the tile once the sender has been silent for a while (or never
-  // sent), black while it sends frames the camera cannot show.
-  const DWORD last = receiver_.LastReceived();
-  if ((last == 0 || GetTickCount() - last > kNoSignalAfterMs) &&
+  // Nothing usable: the tile once no sender shows signs of life (or none ever did),
+  // black while one sends frames the camera cannot show or none fresh.
+  if (!receiver_.SenderAlive(GetTickCount()) &&
       DrawLogoTile(receiver_.Logo(), data, length, shape.width, shape.height))
     return S_OK;
   std::memset(data, 0, length);

@@ -115,6 +115,11 @@ std::uint32_t BitmapImageSize(std::int32_t width, std::int32_t height) {
   return size > 0xFFFFFFFFull ? 0 : static_cast<std::uint32_t>(size);
 }
 
+std::int64_t SkippedPeriods(std::int64_t late, std::int64_t period) {
+  if (period <= 0 || late < period / 2) return 0;
+  return (late + period / 2) / period;
+}
+
 std::int64_t FrameDuration(std::int32_t fps) {
   if (fps <= 0) return 1'000'000;
   return static_cast<std::int64_t>(1000.0 / fps) * 10'000;

@@ -39,6 +39,11 @@ int DrawLogoTile(const LogoTile& tile, std::uint8_t* data, std::size_t length, s
 // Bytes of a 24-bit bitmap with rows padded to four bytes; 0 for sizes that do not fit.
 std::uint32_t BitmapImageSize(std::int32_t width, std::int32_t height);
 
+// Whole periods a sample late by `late` (100-ns units) skips, so that it goes out less
+// than half a period after its start time: clients that stamp video by its arrival
+// then never see two samples on one frame time. 0 when less than half a period late.
+std::int64_t SkippedPeriods(std::int64_t late, std::int64_t period);
+
 // Duration of one frame in 100-ns units: a whole number of milliseconds (30 fps gives
 // 330 000), 100 ms for a rate of zero or less.
 std::int64_t FrameDuration(std::int32_t fps);

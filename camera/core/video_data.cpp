@@ -10,6 +10,7 @@ HINSTANCE g_resourceModule = nullptr;
 
 constexpr int kLogoResource = 102;
 constexpr DWORD kPollMs = 10;
+constexpr DWORD kNoSignalAfterMs = 3000;
 // Under Wine a WM_COPYDATA payload is placed on the receiving thread's stack, so a
 // frame larger than the stack kills the client application. Reserve room for every
 // payload we accept (address space only; pages are committed as they are touched).
@@ -95,6 +96,7 @@ void CVideoData::ReceiverLoop() {
       }
       m_hWnd = nullptr;
       SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+      RemovePropA(window, kSectionReaderProperty);
       DestroyWindow(window);
       // The class's window procedure lives in this module: drop the class with its last
       // window so a later load of the module never meets a stale registration.
@@ -126,6 +128,8 @@ HWND CVideoData::CreateReceiverWindow() {
                                 nullptr, module_, nullptr);
   if (!window) return nullptr;
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  // Tells senders that this receiver reads the shared section: no frames by message.
+  SetPropA(window, kSectionReaderProperty, reinterpret_cast<HANDLE>(1));
   ShowWindow(window, SW_HIDE);
   return window;
 }
@@ -173,14 +177,25 @@ LRESULT CVideoData::OnCopyData(const COPYDATASTRUCT* copy) {
 
 int CVideoData::FillSample(BYTE* data, std::size_t length, std::int32_t width, std::int32_t height,
                            std::int32_t bit) {
+  {
+    CriticalSectionLock lock(lock_);
+    m_infoDst.width = width;
+    m_infoDst.height = height;
+    m_infoDst.bit = bit;
+  }
+  // The section is read without the lock: only this thread touches it.
+  if (section_.Read(data, length, width, height, bit, GetTickCount()).status == ReadStatus::kCopied) return 1;
   CriticalSectionLock lock(lock_);
-  m_infoDst.width = width;
-  m_infoDst.height = height;
-  m_infoDst.bit = bit;
   const CVBufItem* slot = buffers_.Slot(buffers_.SelectSlot(CVBufList::Mode::kRead, GetTickCount()));
   if (!slot || !slot->buffer()) return 0;
   return CopyVideoBuf(data, length, width, height, bit, slot->buffer(), slot->size(), slot->format().width,
                       slot->format().height, slot->format().bit);
+}
+
+bool CVideoData::SenderAlive(DWORD now) const {
+  const DWORD last = m_dwLastRecv.load();
+  if (last != 0 && now - last <= kNoSignalAfterMs) return true;
+  return section_.ProducerAlive();
 }
 
 CamVideoInfo CVideoData::OutputFormat() {

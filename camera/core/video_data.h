@@ -11,6 +11,7 @@
 
 #include "camera/core/buffer_list.h"
 #include "camera/core/frame_copy.h"
+#include "camera/core/section_view.h"
 #include "common/win/owners.h"
 #include "sender/camera_transport.h"
 
@@ -42,8 +43,10 @@ class CVideoData {
   // Stops the receiver thread, forcibly after `timeoutMs`.
   void EndThread(DWORD timeoutMs);
 
-  // Fills a sample of the pin's current shape with the frame the slot rule picks, under
-  // the receiver's lock; the output format follows the shape. 1 when a frame was copied.
+  // Fills a sample of the pin's current shape: the newest complete frame of the shared
+  // section, else the frame the slot rule picks among those received by WM_COPYDATA
+  // (under the receiver's lock). The output format follows the shape. 1 when a frame
+  // was copied. Called by the pin's streaming thread only.
   int FillSample(BYTE* data, std::size_t length, std::int32_t width, std::int32_t height, std::int32_t bit);
   // The output format the pin offers and the senders' queries are answered from.
   CamVideoInfo OutputFormat();
@@ -52,6 +55,9 @@ class CVideoData {
   CamVideoInfo SourceInfo();
   // Tick of the last frame message; 0 when none came yet.
   DWORD LastReceived() const { return m_dwLastRecv.load(); }
+  // A sender shows signs of life: a frame message within the last 3 s, or a live
+  // producer behind the section at the last sample. Without one the pin shows the tile.
+  bool SenderAlive(DWORD now) const;
   const LogoTile& Logo() const { return logo_; }
 
   // Handles one message from a sender; the reply of the transport.
@@ -76,6 +82,7 @@ class CVideoData {
   CVBufList buffers_;
   CriticalSection lock_;
   LogoTile logo_;
+  CSectionView section_;
 };
 
 }  // namespace halvik::camera

@@ -1,8 +1,10 @@
 // Benchmark of the camera path (figures printed, nothing asserted): a sender process
-// pushes 720 x 480 frames through Sorrel.dll at 30 and 60 fps into the camera filter of
-// this process, which runs in a clocked graph (Sample Grabber, Null Renderer). Prints
-// frames delivered per frame sent, the sender-to-client latency of each frame's first
-// delivery, and the receiver's buffer allocations per frame once the stream is steady.
+// pushes frames through Sorrel.dll into camera filters of this process, each in a
+// clocked graph of its own (Sample Grabber, Null Renderer): 720 x 480 and 1280 x 720 at
+// 30 and 60 fps, 1920 x 1080 at 30, and 1280 x 720 at 30 to three cameras at once.
+// Prints, per camera, frames delivered per frame sent and the sender-to-client latency
+// of each frame's first delivery; the receiver's buffer allocations per frame once the
+// stream is steady; and the sender's own time per frame (its "sent" line).
 //   camera_bench [seconds per rate]
 #include <windows.h>
 
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,49 +54,22 @@ bool RegisterCamera() {
   return code == 0;
 }
 
-bool Run(int fps, int seconds) {
-  WriteCameraFormat(720, 480, fps);
+struct Client {
+  ComPtr<IBaseFilter> filter;
+  test::CaptureGraph graph;
+};
+
+bool StartClient(Client& client) {
   HRESULT hr = E_FAIL;
   IUnknown* object = camera::CDovo::CreateInstance(&hr);
   if (!object) return false;
-  ComPtr<IBaseFilter> filter;
-  object->QueryInterface(IID_IBaseFilter, filter.PutVoid());
+  object->QueryInterface(IID_IBaseFilter, client.filter.PutVoid());
   object->Release();
+  client.graph.SetKeepBytes(12);
+  return SUCCEEDED(client.graph.Build(client.filter.Get())) && SUCCEEDED(client.graph.Run());
+}
 
-  test::CaptureGraph graph;
-  graph.SetKeepBytes(12);
-  if (FAILED(graph.Build(filter.Get())) || FAILED(graph.Run())) {
-    std::printf("%d fps: the graph did not run\n", fps);
-    return false;
-  }
-  const int count = fps * seconds;
-  const std::string tag = test::UniqueTag("bench");
-  test::ChildProcess sender;
-  if (!sender.Start("camera_sender.exe", tag + " 720x480x24 stream:" + std::to_string(count) + ":" +
-                                             std::to_string(fps))) {
-    std::printf("%d fps: the sender did not start\n", fps);
-    return false;
-  }
-  if (!test::WaitForNamedEvent(tag + "-ready", 20000)) {
-    std::printf("%d fps: the sender could not open (is Pellam.ax registered?)\n", fps);
-    return false;
-  }
-  // Steady state from the second second on: count the receiver's allocations there.
-  Sleep(1000);
-  graph.Take();
-  const std::uint64_t allocationsBefore = camera::CVBufItem::Allocations();
-  const bool finished = test::WaitForNamedEvent(tag + "-sent1", (seconds + 30) * 1000);
-  const std::uint64_t allocations = camera::CVBufItem::Allocations() - allocationsBefore;
-  Sleep(200);
-  std::vector<test::CapturedSample> samples = graph.Take();
-  test::SetNamedEvent(tag + "-go1");
-  sender.Wait(20000);
-  graph.Stop();
-  if (!finished) {
-    std::printf("%d fps: the sender did not finish\n", fps);
-    return false;
-  }
-
+void Report(std::vector<test::CapturedSample> samples, int count, int fps, int seconds, int index) {
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
   std::map<int, double> latencyMs;  // frame number -> its first delivery's latency
@@ -113,16 +89,58 @@ bool Run(int fps, int seconds) {
   const auto at = [&latencies](double q) {
     return latencies.empty() ? 0.0 : latencies[static_cast<size_t>(q * (latencies.size() - 1))];
   };
-  std::printf("720 x 480 at %d fps, %d s:\n", fps, seconds);
-  std::printf("  frames delivered / sent (after the first second): %zu / %d = %.1f %%\n", latencies.size(),
-              steadyFrames, steadyFrames ? 100.0 * latencies.size() / steadyFrames : 0.0);
-  std::printf("  samples delivered downstream: %zu (%.1f per second)\n", samples.size(),
+  std::printf("  camera %d: delivered / sent (after the first second) %zu / %d = %.3f; %zu samples (%.1f a second)\n",
+              index + 1, latencies.size(), steadyFrames,
+              steadyFrames ? static_cast<double>(latencies.size()) / steadyFrames : 0.0, samples.size(),
               static_cast<double>(samples.size()) / (seconds - 1));
-  std::printf("  latency sender -> client, ms: median %.1f, 90th percentile %.1f, max %.1f\n", at(0.5), at(0.9),
-              at(1.0));
-  std::printf("  receiver allocations per frame once steady: %.3f (%llu for %d frames)\n",
-              steadyFrames ? static_cast<double>(allocations) / steadyFrames : 0.0,
-              static_cast<unsigned long long>(allocations), steadyFrames);
+  std::printf("  camera %d: latency sender -> client, ms: median %.1f, p95 %.1f, max %.1f\n", index + 1, at(0.5),
+              at(0.95), at(1.0));
+}
+
+bool Run(int width, int height, int fps, int seconds, int cameras) {
+  WriteCameraFormat(width, height, fps);
+  const std::string size = std::to_string(width) + " x " + std::to_string(height);
+  std::vector<std::unique_ptr<Client>> clients;
+  for (int i = 0; i < cameras; ++i) {
+    clients.push_back(std::make_unique<Client>());
+    if (!StartClient(*clients.back())) {
+      std::printf("%s at %d fps: the graph did not run\n", size.c_str(), fps);
+      return false;
+    }
+  }
+  const int count = fps * seconds;
+  const std::string tag = test::UniqueTag("bench");
+  test::ChildProcess sender;
+  std::printf("%s at %d fps, %d s, %d camera%s:\n  ", size.c_str(), fps, seconds, cameras, cameras > 1 ? "s" : "");
+  std::fflush(stdout);
+  if (!sender.Start("camera_sender.exe", tag + " " + std::to_string(width) + "x" + std::to_string(height) +
+                                             "x24 stream:" + std::to_string(count) + ":" + std::to_string(fps))) {
+    std::printf("the sender did not start\n");
+    return false;
+  }
+  if (!test::WaitForNamedEvent(tag + "-ready", 20000)) {
+    std::printf("the sender could not open (is Pellam.ax registered?)\n");
+    return false;
+  }
+  // Steady state from the second second on: count the receiver's allocations there.
+  Sleep(1000);
+  for (auto& client : clients) client->graph.Take();
+  const std::uint64_t allocationsBefore = camera::CVBufItem::Allocations();
+  const bool finished = test::WaitForNamedEvent(tag + "-sent1", (seconds + 30) * 1000);
+  const std::uint64_t allocations = camera::CVBufItem::Allocations() - allocationsBefore;
+  Sleep(200);
+  std::vector<std::vector<test::CapturedSample>> samples;
+  for (auto& client : clients) samples.push_back(client->graph.Take());
+  test::SetNamedEvent(tag + "-go1");
+  sender.Wait(20000);
+  for (auto& client : clients) client->graph.Stop();
+  if (!finished) {
+    std::printf("  the sender did not finish\n");
+    return false;
+  }
+  for (int i = 0; i < cameras; ++i) Report(std::move(samples[static_cast<size_t>(i)]), count, fps, seconds, i);
+  std::printf("  receiver allocations per frame once steady: %.3f\n",
+              count > fps ? static_cast<double>(allocations) / (count - fps) : 0.0);
   return true;
 }
 
@@ -135,7 +153,12 @@ int main(int argc, char** argv) {
   std::printf("Camera path benchmark: sender process -> Sorrel.dll -> receiver window -> pin -> graph\n");
   bool ok = RegisterCamera();
   if (!ok) std::printf("regsvr32 Pellam.ax failed\n");
-  for (int fps : {30, 60}) ok = Run(fps, seconds) && ok;
+  struct Case {
+    int width, height, fps, cameras;
+  };
+  for (const Case& c : {Case{720, 480, 30, 1}, Case{720, 480, 60, 1}, Case{1280, 720, 30, 1}, Case{1280, 720, 60, 1},
+                        Case{1920, 1080, 30, 1}, Case{1280, 720, 30, 3}})
+    ok = Run(c.width, c.height, c.fps, seconds, c.cameras) && ok;
   RegDeleteTreeA(HKEY_CURRENT_USER, kCameraSettingsKey);
   return ok ? 0 : 1;
 }

@@ -1,16 +1,23 @@
 // Another process that talks nonsense to the camera's receiver window: announcements of
 // the wrong length, frames of any length, unknown codes. The client application must
-// survive all of it; and one that tries to close every receiver window.
+// survive all of it; and one that tries to close every receiver window. Or one that
+// creates the shared frame section's name first and fills it with nonsense of a kind,
+// sets "<tag>-ready", waits for "<tag>-go" and ends with 1 if anyone wrote into it.
 //   camera_hostile refused|frames|close
+//   camera_hostile section <garbage|small|hugewidth|zeroslots|oddseq> <tag>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "camera/core/video_data.h"
+#include "camera/tests/frames.h"
+#include "common/win/owners.h"
 #include "sender/camera_transport.h"
+#include "sender/frame_section.h"
 
 namespace {
 
@@ -24,9 +31,57 @@ LRESULT Send(HWND window, ULONG_PTR code, const void* data, DWORD length, bool* 
   return static_cast<LRESULT>(reply);
 }
 
+// Writes a section of the given kind; false for an unknown kind.
+bool Spoil(const std::string& kind, std::uint8_t* bytes, std::uint64_t size) {
+  using namespace halvik::section;
+  if (kind == "garbage") {
+    std::memset(bytes, 0xA5, size);
+    return true;
+  }
+  if (kind == "small") {  // a header that claims more than was mapped
+    Header h{kMagic, kVersion, kHeaderSize, kSlotCount, kSectionSize, kSlotBytes, kHeaderSize, kSlotHeaderSize,
+             kPixelsOffset, 1, kSending, GetTickCount(), {}};
+    std::memcpy(bytes, &h, sizeof h);
+    return true;
+  }
+  InitSection(bytes, size, GetCurrentProcessId(), GetTickCount());
+  const std::vector<std::uint8_t> frame = halvik::test::NumberedFrame(640, 480, 9);
+  for (std::uint32_t n = 1; n <= 3; ++n) Publish(bytes, n, GetTickCount(), {640, 480, 24, 30}, frame.data(), frame.size());
+  auto* header = reinterpret_cast<Header*>(bytes);
+  auto* slots = reinterpret_cast<Slot*>(bytes + kHeaderSize);
+  if (kind == "zeroslots") {
+    header->slotCount = 0;
+  } else if (kind == "hugewidth") {
+    for (std::uint32_t i = 0; i < kSlotCount; ++i) slots[i].width = 0x7FFFFFFF;
+  } else if (kind == "oddseq") {
+    for (std::uint32_t i = 0; i < kSlotCount; ++i) slots[i].sequence |= 1;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+int HoldSection(const std::string& kind, const std::string& tag) {
+  const std::uint64_t size = kind == "small" ? 4096 : halvik::section::kSectionSize;
+  halvik::UniqueHandle mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                                  static_cast<DWORD>(size), halvik::section::SectionName().c_str()));
+  if (!mapping || GetLastError() == ERROR_ALREADY_EXISTS) return 3;
+  halvik::UniqueMappedView view(MapViewOfFile(mapping.Get(), FILE_MAP_WRITE, 0, 0, 0));
+  if (!view) return 3;
+  auto* bytes = static_cast<std::uint8_t*>(view.Get());
+  if (!Spoil(kind, bytes, size)) return 2;
+  const std::vector<std::uint8_t> before(bytes, bytes + size);
+  halvik::UniqueHandle ready(CreateEventA(nullptr, TRUE, FALSE, (tag + "-ready").c_str()));
+  halvik::UniqueHandle go(CreateEventA(nullptr, TRUE, FALSE, (tag + "-go").c_str()));
+  SetEvent(ready.Get());
+  WaitForSingleObject(go.Get(), 120000);
+  return std::memcmp(before.data(), bytes, size) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "section") return HoldSection(argv[2], argv[3]);
   if (argc != 2) return 2;
   const std::string mode = argv[1];
   HWND window = FindWindowExA(nullptr, nullptr, halvik::kReceiverWindowClass, nullptr);

@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
     int delivered = 0;
+    LONGLONG sendTicks = 0;  // time spent in Sorrel_SetData, for the benchmarks
     for (int i = 1; i <= count; ++i) {
       // Paced by the clock, not by the time each send took.
       const LONGLONG due = start.QuadPart + frequency.QuadPart * (i - 1) / fps;
@@ -109,9 +110,14 @@ int main(int argc, char** argv) {
         std::memcpy(frame.data(), &now.QuadPart, 8);
         std::memcpy(frame.data() + 8, &i, 4);
       }
+      LARGE_INTEGER before, after;
+      QueryPerformanceCounter(&before);
       delivered += Sorrel_SetData(sender, frame.data(), static_cast<unsigned>(frame.size()), &info);
+      QueryPerformanceCounter(&after);
+      sendTicks += after.QuadPart - before.QuadPart;
     }
-    std::printf("sent %d frames, %d delivered\n", count, delivered);
+    std::printf("sent %d frames, %d delivered; Sorrel_SetData %.3f ms a frame\n", count, delivered,
+                count ? 1000.0 * static_cast<double>(sendTicks) / static_cast<double>(frequency.QuadPart) / count : 0.0);
     std::fflush(stdout);
     SetEvent(tag + "-sent1");
     if (!pattern) WaitEvent(tag + "-go1");  // the demo's pattern ends on its own

@@ -14,6 +14,7 @@
 
 #include "camera/core/frame_copy.h"
 #include "camera/tests/capture_graph.h"
+#include "camera/tests/chain_support.h"
 #include "camera/tests/frames.h"
 #include "common/win/owners.h"
 #include "sender/camera_transport.h"
@@ -25,28 +26,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using test::CapturedSample;
 using test::CaptureGraph;
+using test::SenderProcess;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-// A sender process scripted by groups of frame numbers (see camera_sender.cpp).
-class SenderProcess {
- public:
-  bool Start(const std::string& format, const std::string& script) {
-    tag_ = test::UniqueTag("sender");
-    return process_.Start("camera_sender.exe", tag_ + " " + format + " " + script) &&
-           test::WaitForNamedEvent(tag_ + "-ready", 20000);
-  }
-  bool WaitSent(int group) { return test::WaitForNamedEvent(tag_ + "-sent" + std::to_string(group), 20000); }
-  void Go(int group) { test::SetNamedEvent(tag_ + "-go" + std::to_string(group)); }
-  int Finish(int lastGroup) {
-    Go(lastGroup);
-    return process_.Wait(20000);
-  }
-
- private:
-  std::string tag_;
-  test::ChildProcess process_;
-};
+using test::Quoted;
 
 class CameraChainTest : public ::testing::Test {
  protected:
@@ -70,17 +52,7 @@ class CameraChainTest : public ::testing::Test {
     return graph_.WaitFor([&expected](const CapturedSample& s) { return s.bytes == expected; }, timeoutMs);
   }
 
-  Bytes Tile(int width, int height) {
-    HMODULE module = GetModuleHandleA("Pellam.ax");
-    HRSRC found = module ? FindResourceA(module, MAKEINTRESOURCEA(102), MAKEINTRESOURCEA(2)) : nullptr;
-    const void* bits = found ? LockResource(LoadResource(module, found)) : nullptr;
-    const camera::LogoTile tile = camera::ParseLogoTile(bits, found ? SizeofResource(module, found) : 0);
-    EXPECT_EQ(tile.width, 120);
-    EXPECT_EQ(tile.height, 120);
-    Bytes expected(static_cast<size_t>(width) * height * 3);
-    camera::DrawLogoTile(tile, expected.data(), expected.size(), width, height);
-    return expected;
-  }
+  Bytes Tile(int width, int height) { return test::PellamTile(width, height); }
 
   ComInit com_;
   ComPtr<IBaseFilter> camera_;
@@ -94,24 +66,25 @@ TEST_F(CameraChainTest, CaptureGraphBuilderRendersTheCapturePinAndShowsTheTile) 
   EXPECT_EQ(first.bytes, Tile(640, 480)) << "no sender ever: the tile from the first sample on";
 }
 
-TEST_F(CameraChainTest, ExactlyTheSentPixelsTwoFramesBehind) {
+// Through the shared section a sample takes the newest complete frame.
+TEST_F(CameraChainTest, ExactlyTheSentPixelsNewestFrameFirst) {
   Start();
   SenderProcess sender;
   ASSERT_TRUE(sender.Start("640x480x24", "1,2,3/4/5"));
   ASSERT_TRUE(sender.WaitSent(1));
-  EXPECT_TRUE(Shows(test::NumberedFrame(640, 480, 1))) << "three frames in: the oldest is shown";
+  EXPECT_TRUE(Shows(test::NumberedFrame(640, 480, 3))) << "three frames in: the newest is shown";
   sender.Go(1);
   ASSERT_TRUE(sender.WaitSent(2));
-  EXPECT_TRUE(Shows(test::NumberedFrame(640, 480, 2)));
+  EXPECT_TRUE(Shows(test::NumberedFrame(640, 480, 4)));
   sender.Go(2);
   ASSERT_TRUE(sender.WaitSent(3));
-  EXPECT_TRUE(Shows(test::NumberedFrame(640, 480, 3)));
+  EXPECT_TRUE(Shows(test::NumberedFrame(640, 480, 5)));
   EXPECT_EQ(sender.Finish(3), 0);
 }
 
 // A live stream: every sample is one whole sent frame, in order, and once the sender
-// stops the client keeps showing the third most recent frame.
-TEST_F(CameraChainTest, StreamArrivesWholeInOrderAndEndsTwoFramesBehind) {
+// stops the client keeps showing the last one.
+TEST_F(CameraChainTest, StreamArrivesWholeInOrderAndEndsOnTheLastFrame) {
   Start();
   SenderProcess sender;
   ASSERT_TRUE(sender.Start("640x480x24", "stream:40:20"));
@@ -130,7 +103,7 @@ TEST_F(CameraChainTest, StreamArrivesWholeInOrderAndEndsTwoFramesBehind) {
     ++seen;
   }
   EXPECT_GT(seen, 0);
-  EXPECT_EQ(last, 38);
+  EXPECT_EQ(last, 40);
   EXPECT_EQ(sender.Finish(1), 0);
 }
 
@@ -176,12 +149,11 @@ TEST_F(CameraChainTest, SetFormatWhileConnectedShowsTheMiddleOfTheFrames) {
 
 // Nonsense from another process: refused input changes nothing the client sees; frames
 // of odd lengths are taken as they came without harm; the client lives on and shows the
-// next proper frames.
+// sender's frames all along (the sender keeps sending: the nonsense takes seconds).
 TEST_F(CameraChainTest, NothingAnotherProcessSendsHarmsTheClient) {
   Start();
   SenderProcess sender;
-  ASSERT_TRUE(sender.Start("640x480x24", "1/2,3,4"));
-  ASSERT_TRUE(sender.WaitSent(1));
+  ASSERT_TRUE(sender.Start("640x480x24", "steady:1:3000:30"));
   ASSERT_TRUE(Shows(test::NumberedFrame(640, 480, 1)));
 
   EXPECT_EQ(test::RunCommand(Quoted(test::SiblingPath("camera_hostile.exe")) + " refused", 120000), 0);
@@ -190,11 +162,9 @@ TEST_F(CameraChainTest, NothingAnotherProcessSendsHarmsTheClient) {
 
   EXPECT_EQ(test::RunCommand(Quoted(test::SiblingPath("camera_hostile.exe")) + " frames", 120000), 0);
   EXPECT_TRUE(graph_.WaitFor([](const CapturedSample&) { return true; }, 5000)) << "the stream stopped";
-  sender.Go(1);
-  ASSERT_TRUE(sender.WaitSent(2));
   graph_.Clear();
-  EXPECT_TRUE(Shows(test::NumberedFrame(640, 480, 2)));
-  EXPECT_EQ(sender.Finish(2), 0);
+  EXPECT_TRUE(Shows(test::NumberedFrame(640, 480, 1)));
+  // The sender, still sending, is ended with the test.
 }
 
 // Another process tries to close the client's receiver window: the camera goes on
@@ -204,12 +174,12 @@ TEST_F(CameraChainTest, AnotherProcessCannotSwitchTheCameraOff) {
   SenderProcess sender;
   ASSERT_TRUE(sender.Start("640x480x24", "1,2,3/4,5,6"));
   ASSERT_TRUE(sender.WaitSent(1));
-  ASSERT_TRUE(Shows(test::NumberedFrame(640, 480, 1)));
+  ASSERT_TRUE(Shows(test::NumberedFrame(640, 480, 3)));
   EXPECT_EQ(test::RunCommand(Quoted(test::SiblingPath("camera_hostile.exe")) + " close", 60000), 0);
   sender.Go(1);
   ASSERT_TRUE(sender.WaitSent(2));
   graph_.Clear();
-  EXPECT_TRUE(Shows(test::NumberedFrame(640, 480, 4))) << "the camera no longer receives";
+  EXPECT_TRUE(Shows(test::NumberedFrame(640, 480, 6))) << "the camera no longer receives";
   EXPECT_EQ(sender.Finish(2), 0);
 }
 

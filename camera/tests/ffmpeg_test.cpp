@@ -8,10 +8,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "camera/tests/frames.h"
 #include "common/win/owners.h"
+#include "sender/camera_transport.h"
 #include "tests/support/test_support.h"
 
 namespace halvik {
@@ -40,6 +42,24 @@ Bytes TopDown(const Bytes& bottomUp, int width, int height) {
     std::copy_n(bottomUp.begin() + static_cast<long>(y * row), row,
                 flipped.begin() + static_cast<long>((height - 1 - y) * row));
   return flipped;
+}
+
+void WriteCameraFormat(int width, int height, int fps) {
+  UniqueRegKey key;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kCameraSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, key.Put(),
+                            nullptr),
+            ERROR_SUCCESS);
+  const DWORD values[] = {static_cast<DWORD>(width), static_cast<DWORD>(height), 24, static_cast<DWORD>(fps)};
+  const char* names[] = {kValueWidth, kValueHeight, kValueBit, kValueFps};
+  for (int i = 0; i < 4; ++i)
+    RegSetValueExA(key.Get(), names[i], 0, REG_DWORD, reinterpret_cast<const BYTE*>(&values[i]), sizeof(DWORD));
+}
+
+// Records `frames` frames from the camera into a raw file; ffmpeg's exit code.
+int Record(const std::string& raw, int frames) {
+  return test::RunCommand("\"" + kFfmpeg + "\" -hide_banner -loglevel error -f dshow -i \"video=Halvik VirtualCam\" "
+                          "-frames:v " + std::to_string(frames) + " -f rawvideo -pix_fmt bgr24 -y \"" + raw + "\"",
+                          180000, raw + ".log");
 }
 
 class FfmpegClientTest : public ::testing::Test {
@@ -93,6 +113,41 @@ TEST_F(FfmpegClientTest, CapturesExactlyTheSentPixels) {
   EXPECT_GT(matching, 0) << "no captured frame equals the sent one";
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), captured.end() - static_cast<long>(frameBytes)))
       << "the last captured frame is not the sent one";
+}
+
+// Three client processes record at once, each reading the shared section on its own:
+// every one gets the sender's 1280 x 720 frames exactly, whatever the others do.
+TEST_F(FfmpegClientTest, ThreeClientsAtOnceEachGetTheExactPixelsAt1280x720) {
+  WriteCameraFormat(1280, 720, 30);
+  const std::string tag = test::UniqueTag("ffsender3");
+  test::ChildProcess sender;  // ended with the test
+  ASSERT_TRUE(sender.Start("camera_sender.exe", tag + " 1280x720x24 steady:7:3000:30"));
+  ASSERT_TRUE(test::WaitForNamedEvent(tag + "-ready", 20000));
+
+  const int kFrames = 45;
+  std::string raws[3];
+  int codes[3] = {-1, -1, -1};
+  std::vector<std::thread> clients;
+  for (int i = 0; i < 3; ++i) {
+    raws[i] = TempPath("ffmpeg-three") + ".raw";
+    clients.emplace_back([&raws, &codes, i, kFrames] { codes[i] = Record(raws[i], kFrames); });
+  }
+  for (std::thread& client : clients) client.join();
+
+  const size_t frameBytes = 1280 * 720 * 3;
+  const Bytes expected = TopDown(test::NumberedFrame(1280, 720, 7), 1280, 720);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const std::string text = ReadText(raws[i]);
+    const std::string log = ReadText(raws[i] + ".log");
+    DeleteFileA(raws[i].c_str());
+    DeleteFileA((raws[i] + ".log").c_str());
+    ASSERT_EQ(codes[i], 0) << log;
+    ASSERT_EQ(text.size(), kFrames * frameBytes);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(),
+                           reinterpret_cast<const std::uint8_t*>(text.data()) + text.size() - frameBytes))
+        << "the last frame is not the sent one";
+  }
 }
 
 // ffmpeg reads a camera as fast as the camera delivers: a real camera delivers at its

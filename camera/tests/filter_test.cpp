@@ -319,7 +319,9 @@ TEST_F(CameraGraphTest, TheTileUntilTheFirstFrameArrives) {
   EXPECT_EQ(first.bytes, Tile(640, 480));
 }
 
-TEST_F(CameraGraphTest, TimeStampsStartAtZeroOnEveryRun) {
+// Stamps start at 0 and keep to the frame grid; a period the streaming thread was held
+// up for is skipped, never delivered late (see WaitUntilDue).
+TEST_F(CameraGraphTest, TimeStampsStartAtZeroOnEveryRunAndKeepToTheGrid) {
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     if (run == 1) {
@@ -333,10 +335,14 @@ TEST_F(CameraGraphTest, TimeStampsStartAtZeroOnEveryRun) {
       ASSERT_TRUE(graph_.WaitFor([](const CapturedSample&) { return true; }, 5000, &s));
       samples.push_back(std::move(s));
     }
+    EXPECT_EQ(samples[0].start, 0);
     for (int i = 0; i < 3; ++i) {
       EXPECT_TRUE(samples[i].hasTime);
-      EXPECT_EQ(samples[i].start, i * 330000);
-      EXPECT_EQ(samples[i].end, (i + 1) * 330000);
+      EXPECT_EQ(samples[i].start % 330000, 0);
+      EXPECT_EQ(samples[i].end, samples[i].start + 330000);
+      if (i > 0) {
+        EXPECT_GT(samples[i].start, samples[i - 1].start);
+      }
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "camera/core/buffer_list.h"
@@ -301,6 +302,22 @@ TEST(LogoTile, BuiltTileIsGreenWithWhiteLettering) {
   EXPECT_EQ(green + white, 120 * 120);
 }
 #endif
+
+// A late sample skips whole periods until it is less than half a period late: the
+// stamps stay on the grid and each goes out within half a period of its start.
+TEST(StreamFormat, LateSamplesSkipToWithinHalfAPeriod) {
+  constexpr std::int64_t P = 330000;
+  const std::pair<std::int64_t, std::int64_t> cases[] = {
+      {-P, 0}, {0, 0}, {P / 2 - 1, 0}, {P / 2, 1}, {P, 1}, {P + P / 2 - 1, 1}, {P + P / 2, 2}, {10 * P + 3, 10},
+  };
+  for (const auto& [late, skipped] : cases) {
+    EXPECT_EQ(SkippedPeriods(late, P), skipped) << late;
+    const std::int64_t left = late - SkippedPeriods(late, P) * P;
+    EXPECT_LT(left, P / 2) << late;
+    EXPECT_GE(left, late < P / 2 ? late : -P / 2) << late;
+  }
+  EXPECT_EQ(SkippedPeriods(5 * P, 0), 0);
+}
 
 TEST(StreamFormat, FrameDurationsAreWholeMilliseconds) {
   const std::pair<int, std::int64_t> cases[] = {{30, 330000}, {60, 160000}, {25, 400000}, {24, 410000},

@@ -66,6 +66,15 @@ struct RegKeyTraits {
 };
 using UniqueRegKey = UniqueResource<RegKeyTraits>;
 
+// A view of a file mapping (MapViewOfFile).
+struct MappedViewTraits {
+  using Raw = void*;
+  static Raw Empty() { return nullptr; }
+  static bool IsValid(Raw v) { return v != nullptr; }
+  static void Close(Raw v) { UnmapViewOfFile(v); }
+};
+using UniqueMappedView = UniqueResource<MappedViewTraits>;
+
 struct WindowTraits {
   using Raw = HWND;
   static Raw Empty() { return nullptr; }

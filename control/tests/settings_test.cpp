@@ -250,7 +250,8 @@ TEST_F(SettingsTest, ListsKeepTheirOrderAndUnlistedValuesSelectTheFirstEntry) {
             1);
   const std::vector<std::wstring> expectedSizes = {
       L"幅(80)×高さ(60)",   L"幅(160)×高さ(120)", L"幅(240)×高さ(180)", L"幅(320)×高さ(240)", L"幅(400)×高さ(300)",
-      L"幅(480)×高さ(360)", L"幅(640)×高さ(480)", L"幅(560)×高さ(420)", L"幅(720)×高さ(480)"};
+      L"幅(480)×高さ(360)", L"幅(640)×高さ(480)", L"幅(560)×高さ(420)", L"幅(720)×高さ(480)",
+      L"幅(1280)×高さ(720)", L"幅(1920)×高さ(1080)"};
   const std::vector<std::wstring> expectedRates = {L"1 fps", L"10 fps", L"15 fps", L"24 fps", L"30 fps", L"60 fps"};
   EXPECT_EQ(sizes, expectedSizes);
   EXPECT_EQ(rates, expectedRates);
@@ -271,6 +272,8 @@ TEST_F(SettingsTest, OkAppliesTheChosenSizeAndRateAndCancelDoesNot) {
   const Case cases[] = {
       {7, 4, true, "560", "420", "30"},   // 560 x 420 is the entry after 640 x 480
       {6, 2, true, "640", "480", "15"},
+      {9, 4, true, "1280", "720", "30"},  // the HD sizes follow the nine older entries
+      {10, 4, true, "1920", "1080", "30"},
       {8, 5, false, "320", "240", "24"},  // cancelled: the stored setting stays
   };
   for (const Case& c : cases) {

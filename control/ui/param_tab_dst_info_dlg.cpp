@@ -19,8 +19,10 @@ struct Resolution {
   int width, height;
 };
 // The order users know from earlier versions: 640 x 480 comes before 560 x 420.
-constexpr std::array<Resolution, 9> kResolutions = {{
+// The HD sizes come last, so the indexes of the others do not change.
+constexpr std::array<Resolution, 11> kResolutions = {{
     {80, 60}, {160, 120}, {240, 180}, {320, 240}, {400, 300}, {480, 360}, {640, 480}, {560, 420}, {720, 480},
+    {1280, 720}, {1920, 1080},
 }};
 constexpr std::array<int, 6> kFrameRates = {1, 10, 15, 24, 30, 60};
 

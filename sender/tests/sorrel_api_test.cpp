@@ -10,12 +10,16 @@
 
 #include "common/win/owners.h"
 #include "sender/sorrel.h"
+#include "sender/tests/receiver_process.h"
 #include "tests/support/test_support.h"
 
 namespace halvik {
 namespace {
 
 using test::ChildProcess;
+using test::FrameLine;
+using test::InfoLine;
+using test::Receiver;
 using test::TraceRecorder;
 using Lines = std::vector<std::string>;
 
@@ -32,43 +36,6 @@ std::optional<DWORD> ReadCameraSetting(const char* name) {
 bool SenderMutexExists() {
   UniqueHandle mutex(OpenMutexA(SYNCHRONIZE, FALSE, kSenderMutexName));
   return mutex.Valid();
-}
-
-// A receiver window in its own process; every message it gets becomes a log line.
-class Receiver {
- public:
-  explicit Receiver(const std::string& options = "") : tag_(test::UniqueTag("recv")) {
-    char dir[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    log_ = std::string(dir) + tag_ + ".log";
-    started_ = process_.Start("test_receiver.exe", tag_ + " \"" + log_ + "\" " + options) &&
-               test::WaitForNamedEvent(tag_ + "-ready", 20000);
-  }
-  ~Receiver() {
-    Close();
-    DeleteFileA(log_.c_str());
-  }
-  bool Started() const { return started_; }
-  Lines Log() const { return test::ReadLines(log_); }
-  void Close() {
-    test::SetNamedEvent(tag_ + "-quit");
-    process_.Wait(10000);
-  }
-
- private:
-  std::string tag_, log_;
-  ChildProcess process_;
-  bool started_ = false;
-};
-
-std::string InfoLine(int w, int h, int bit, int fps) {
-  char text[80];
-  std::snprintf(text, sizeof text, "code=1 len=16 info=%d,%d,%d,%d", w, h, bit, fps);
-  return text;
-}
-
-std::string FrameLine(size_t length, unsigned first) {
-  return "code=0 len=" + std::to_string(length) + " first=" + std::to_string(first);
 }
 
 class SorrelTest : public ::testing::Test {

@@ -1,7 +1,8 @@
 // Stand-in for the camera's receiver window, in a process of its own: creates a hidden
 // window of the receiver class and records every WM_COPYDATA it gets, one line per
 // message, in a log file the test reads back.
-//   test_receiver <tag> <log file> [--refuse-setinfo N] [--hang-ms N] [--reply W H F B]
+//   test_receiver <tag> <log file> [--refuse-setinfo N] [--hang-ms N] [--reply W H F B] [--reader]
+// --reader: the window says that it reads the shared frame section, as the camera's does.
 // Signals the event "<tag>-ready" once the window exists; ends when "<tag>-quit" is set.
 #include <windows.h>
 
@@ -67,8 +68,10 @@ int main(int argc, char** argv) {
   const std::string tag = argv[1];
   g_log = std::fopen(argv[2], "w");
   if (!g_log) return 3;
+  bool reader = false;
   for (int i = 3; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--refuse-setinfo") && i + 1 < argc) g_refuseSetInfo = std::atoi(argv[++i]);
+    if (!std::strcmp(argv[i], "--reader")) reader = true;
+    else if (!std::strcmp(argv[i], "--refuse-setinfo") && i + 1 < argc) g_refuseSetInfo = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--hang-ms") && i + 1 < argc) g_hangMs = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--reply") && i + 4 < argc)
       for (LRESULT& r : g_replies) r = std::atoi(argv[++i]);
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
   HWND window = CreateWindowA(halvik::kReceiverWindowClass, "receiver", WS_OVERLAPPEDWINDOW, 32, 32, 256,
                               256, nullptr, nullptr, wc.hInstance, nullptr);
   if (!window) return 5;
+  if (reader) SetPropA(window, halvik::kSectionReaderProperty, reinterpret_cast<HANDLE>(1));
 
   HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, (tag + "-ready").c_str());
   HANDLE quit = CreateEventA(nullptr, TRUE, FALSE, (tag + "-quit").c_str());

@@ -1,0 +1,81 @@
+#include "camera/core/section_read.h"
+
+#include <cstring>
+
+#include "camera/core/frame_copy.h"
+
+namespace halvik::camera {
+namespace {
+
+using section::Geometry;
+using section::Slot;
+
+enum class Attempt { kTorn, kUnusable, kCopied };
+
+// One sequence-guarded read of slot `index`, which the scan saw holding `expectFrame`.
+Attempt TryCopy(const void* base, const Geometry& g, std::uint32_t index, std::uint32_t expectFrame,
+                std::uint8_t* dst, std::size_t dstLen, std::int32_t width, std::int32_t height, std::int32_t bit) {
+  const Slot* shared = section::SlotAt(base, g, index);
+  const std::uint32_t before = section::LoadShared(&shared->sequence);
+  if (before & 1) return Attempt::kTorn;
+  Slot s;
+  std::memcpy(&s, shared, sizeof s);
+  if (s.frameNumber != expectFrame) return Attempt::kTorn;  // overwritten since the scan
+  int copied = 0;
+  if (section::PlausibleFrame(s, g)) {
+    const std::uint8_t* pixels = static_cast<const std::uint8_t*>(base) + g.pixelsOffset + index * g.slotBytes;
+    copied = CopyVideoBuf(dst, dstLen, width, height, bit, pixels, s.dataBytes, static_cast<std::int32_t>(s.width),
+                          static_cast<std::int32_t>(s.height), static_cast<std::int32_t>(s.bit));
+  }
+  __atomic_thread_fence(__ATOMIC_ACQUIRE);
+  if (__atomic_load_n(&shared->sequence, __ATOMIC_RELAXED) != before) return Attempt::kTorn;
+  return copied == 1 ? Attempt::kCopied : Attempt::kUnusable;
+}
+
+}  // namespace
+
+ReadResult ReadNewest(const void* base, std::uint64_t mapped, std::uint32_t now, std::uint8_t* dst,
+                      std::size_t dstLen, std::int32_t width, std::int32_t height, std::int32_t bit) {
+  ReadResult result;
+  Geometry g;
+  if (!section::Validate(base, mapped, &g)) return result;
+  result.status = ReadStatus::kNoFrame;
+  // Slots not being written, newest frame first (an insertion sort of at most eight).
+  std::uint32_t order[section::kMaxSlots], frames[section::kMaxSlots], times[section::kMaxSlots];
+  std::uint32_t count = 0;
+  for (std::uint32_t i = 0; i < g.slotCount; ++i) {
+    const Slot* s = section::SlotAt(base, g, i);
+    if (section::LoadShared(&s->sequence) & 1) continue;
+    const std::uint32_t frame = section::LoadShared(&s->frameNumber);
+    if (frame == 0) continue;
+    std::uint32_t at = count++;
+    for (; at > 0 && frames[at - 1] < frame; --at) {
+      order[at] = order[at - 1];
+      frames[at] = frames[at - 1];
+      times[at] = times[at - 1];
+    }
+    order[at] = i;
+    frames[at] = frame;
+    times[at] = section::LoadShared(&s->time);
+  }
+  for (std::uint32_t k = 0; k < count; ++k) {
+    if (section::OlderThan(now, times[k], section::kStaleAfterMs)) {
+      result.status = ReadStatus::kStale;  // the rest is older still
+      return result;
+    }
+    // A torn read is retried once; then the previous frame is taken.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const Attempt got = TryCopy(base, g, order[k], frames[k], dst, dstLen, width, height, bit);
+      if (got == Attempt::kTorn) {
+        ++result.tornReads;
+        continue;
+      }
+      result.status = got == Attempt::kCopied ? ReadStatus::kCopied : ReadStatus::kUnusable;
+      result.frameNumber = frames[k];
+      return result;
+    }
+  }
+  return result;
+}
+
+}  // namespace halvik::camera

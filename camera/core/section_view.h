@@ -1,0 +1,39 @@
+// A client's read-only view of the shared frame section. Opened when a producer has made
+// it, checked on every read against the size actually mapped, and let go as soon as its
+// producer is gone or it fails the checks, so that a new producer can create the name
+// again; opening is then retried about once a second. Used by the pin's streaming
+// thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "camera/core/section_read.h"
+#include "common/win/owners.h"
+
+namespace halvik::camera {
+
+class CSectionView {
+ public:
+  // Copies the newest complete frame into the sample. kInvalid while there is no
+  // usable section.
+  ReadResult Read(std::uint8_t* dst, std::size_t dstLen, std::int32_t width, std::int32_t height,
+                  std::int32_t bit, DWORD now);
+  // Whether the last read found a live producer.
+  bool ProducerAlive() const { return alive_; }
+  bool IsOpen() const { return view_.Valid(); }
+  void Close();
+
+ private:
+  bool Open(DWORD now);
+
+  UniqueHandle mapping_;
+  UniqueMappedView view_;
+  std::uint64_t mapped_ = 0;
+  DWORD lastTry_ = 0;
+  bool tried_ = false;
+  bool alive_ = false;
+};
+
+}  // namespace halvik::camera

@@ -1,0 +1,107 @@
+#include "sender/frame_section.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace halvik::section {
+namespace {
+
+void Store(std::uint32_t* field, std::uint32_t value) { __atomic_store_n(field, value, __ATOMIC_RELEASE); }
+
+const std::uint8_t* Bytes(const void* base) { return static_cast<const std::uint8_t*>(base); }
+
+const Header* HeaderOf(const void* base) { return static_cast<const Header*>(base); }
+Header* HeaderOf(void* base) { return static_cast<Header*>(base); }
+
+}  // namespace
+
+const Slot* SlotAt(const void* base, const Geometry& g, std::uint32_t index) {
+  return reinterpret_cast<const Slot*>(Bytes(base) + g.slotTableOffset + std::uint64_t{index} * kSlotHeaderSize);
+}
+
+bool PlausibleFrame(const Slot& s, const Geometry& g) {
+  if (s.width == 0 || s.height == 0 || s.width > 16384 || s.height > 16384) return false;
+  if (s.stride != FrameStride(s.width)) return false;
+  const std::uint64_t bytes = std::uint64_t{s.stride} * s.height;
+  return s.dataBytes == bytes && bytes <= g.slotBytes && std::uint64_t{s.width} * s.height * 3 <= g.slotBytes;
+}
+
+std::string SectionName() {
+  std::string name = "Local\\";
+  for (const char* c = kCameraFriendlyName; *c; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  return name + ".Frames";
+}
+
+bool Validate(const void* base, std::uint64_t mapped, Geometry* out) {
+  if (!base || mapped < kHeaderSize) return false;
+  Header h;
+  std::memcpy(&h, base, sizeof h);  // one snapshot: later changes cannot move the bounds
+  if (h.magic != kMagic || h.version != kVersion || h.headerSize != kHeaderSize) return false;
+  if (h.slotHeaderSize != kSlotHeaderSize || h.slotCount < kMinSlots || h.slotCount > kMaxSlots) return false;
+  if (h.sectionSize > mapped || h.slotBytes == 0 || h.slotBytes > kMaxSlotBytes) return false;
+  // Slot records aligned for whole loads, between the header and the pixels.
+  if (h.slotTableOffset < kHeaderSize || h.slotTableOffset % 8 != 0) return false;
+  const std::uint64_t tableEnd = std::uint64_t{h.slotTableOffset} + std::uint64_t{h.slotCount} * kSlotHeaderSize;
+  if (tableEnd > h.pixelsOffset) return false;
+  if (std::uint64_t{h.pixelsOffset} + h.slotCount * h.slotBytes > h.sectionSize) return false;
+  if (out) *out = Geometry{h.slotCount, h.slotTableOffset, h.slotBytes, h.pixelsOffset};
+  return true;
+}
+
+bool ProducerAlive(const void* base, std::uint64_t mapped, std::uint32_t now) {
+  if (!Validate(base, mapped, nullptr)) return false;
+  const Header* h = HeaderOf(base);
+  return LoadShared(&h->state) != kStopped && !OlderThan(now, LoadShared(&h->heartbeat), kGoneAfterMs);
+}
+
+void InitSection(void* base, std::uint64_t size, std::uint32_t pid, std::uint32_t now) {
+  std::memset(base, 0, kPixelsOffset);
+  Header h{};
+  h.magic = kMagic;
+  h.version = kVersion;
+  h.headerSize = kHeaderSize;
+  h.slotCount = kSlotCount;
+  h.sectionSize = size;
+  h.slotBytes = kSlotBytes;
+  h.slotTableOffset = kHeaderSize;
+  h.slotHeaderSize = kSlotHeaderSize;
+  h.pixelsOffset = kPixelsOffset;
+  h.producerPid = pid;
+  h.state = kSending;
+  h.heartbeat = now;
+  std::memcpy(base, &h, sizeof h);
+  __atomic_thread_fence(__ATOMIC_RELEASE);
+}
+
+void Beat(void* base, std::uint32_t state, std::uint32_t now) {
+  Header* h = HeaderOf(base);
+  Store(&h->state, state);
+  Store(&h->heartbeat, now);
+}
+
+bool Publish(void* base, std::uint32_t frameNumber, std::uint32_t now, const CamVideoInfo& info,
+             const void* pixels, std::uint64_t bytes) {
+  if (info.bit != 24 || info.width <= 0 || info.height <= 0 || frameNumber == 0) return false;
+  const auto width = static_cast<std::uint32_t>(info.width), height = static_cast<std::uint32_t>(info.height);
+  if (width > kMaxWidth || height > kMaxHeight) return false;
+  const std::uint64_t rows = FramePayloadSize(width, height);
+  if (bytes < rows) return false;
+  const std::uint32_t index = frameNumber % kSlotCount;
+  auto* slot = reinterpret_cast<Slot*>(static_cast<std::uint8_t*>(base) + kHeaderSize + index * kSlotHeaderSize);
+  const std::uint32_t sequence = __atomic_load_n(&slot->sequence, __ATOMIC_RELAXED) | 1;  // odd: writing
+  __atomic_store_n(&slot->sequence, sequence, __ATOMIC_RELAXED);
+  __atomic_thread_fence(__ATOMIC_RELEASE);
+  slot->width = width;
+  slot->height = height;
+  slot->stride = FrameStride(width);
+  slot->bit = 24;
+  slot->dataBytes = static_cast<std::uint32_t>(rows);
+  std::memcpy(static_cast<std::uint8_t*>(base) + kPixelsOffset + index * kSlotBytes, pixels, rows);
+  __atomic_store_n(&slot->time, now, __ATOMIC_RELAXED);
+  __atomic_store_n(&slot->frameNumber, frameNumber, __ATOMIC_RELAXED);
+  Store(&slot->sequence, sequence + 1);
+  return true;
+}
+
+}  // namespace halvik::section

@@ -1,0 +1,127 @@
+#include "sender/section_producer.h"
+
+#include <sddl.h>
+
+#include "common/trace.h"
+#include "sender/frame_section.h"
+
+namespace halvik {
+namespace {
+
+constexpr DWORD kRetryMs = 1000;
+// Access masks of a section: everything, and query plus map-for-reading.
+constexpr DWORD kSectionAllAccess = 0xF001F;
+constexpr DWORD kSectionReadOnly = SECTION_QUERY | SECTION_MAP_READ;
+
+// Frees what ConvertStringSecurityDescriptorToSecurityDescriptor allocated.
+struct LocalMemTraits {
+  using Raw = PSECURITY_DESCRIPTOR;
+  static Raw Empty() { return nullptr; }
+  static bool IsValid(Raw p) { return p != nullptr; }
+  static void Close(Raw p) { LocalFree(p); }
+};
+
+std::string UserSidText() {
+  UniqueHandle token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Put())) return {};
+  alignas(8) BYTE buffer[256];
+  DWORD length = 0;
+  if (!GetTokenInformation(token.Get(), TokenUser, buffer, sizeof buffer, &length)) return {};
+  char* text = nullptr;
+  if (!ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &text)) return {};
+  std::string sid = text;
+  LocalFree(text);
+  return sid;
+}
+
+}  // namespace
+
+std::string SectionSecurityText() {
+  const std::string user = UserSidText();
+  if (user.empty()) return {};
+  char text[512];
+  wsprintfA(text, "D:P(A;;0x%lX;;;%s)(A;;0x%lX;;;SY)(A;;0x%lX;;;WD)(A;;0x%lX;;;S-1-15-2-1)",
+            kSectionAllAccess, user.c_str(), kSectionAllAccess, kSectionReadOnly, kSectionReadOnly);
+  return text;
+}
+
+bool CSectionProducer::Ensure() {
+  if (IsOpen()) return true;
+  const DWORD now = GetTickCount();
+  if (tried_ && now - lastTry_ < kRetryMs) return false;
+  tried_ = true;
+  lastTry_ = now;
+  return Create();
+}
+
+bool CSectionProducer::Create() {
+  UniqueResource<LocalMemTraits> descriptor;
+  const std::string sddl = SectionSecurityText();
+  if (sddl.empty() || !ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl.c_str(), SDDL_REVISION_1,
+                                                                             descriptor.Put(), nullptr)) {
+    Trace("ERROR Section (security descriptor)");
+    return false;
+  }
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.Get(), FALSE};
+  const std::string name = section::SectionName();
+  UniqueHandle mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE,
+                                          static_cast<DWORD>(section::kSectionSize >> 32),
+                                          static_cast<DWORD>(section::kSectionSize), name.c_str()));
+  if (!mapping) {
+    Trace("ERROR Section (CreateFileMapping -> NULL, %lu)", GetLastError());
+    return false;
+  }
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    // Someone else's: its layout and its writers are unknown, so not a byte goes in.
+    if (!refusalTraced_) Trace("ERROR Section (ERROR_ALREADY_EXISTS): %s was not created here, not written", name.c_str());
+    refusalTraced_ = true;
+    return false;
+  }
+  UniqueMappedView view(MapViewOfFile(mapping.Get(), FILE_MAP_WRITE, 0, 0, 0));
+  UniqueHandle stop(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  if (!view || !stop) {
+    Trace("ERROR Section (MapViewOfFile -> NULL)");
+    return false;
+  }
+  section::InitSection(view.Get(), section::kSectionSize, GetCurrentProcessId(), GetTickCount());
+  mapping_ = std::move(mapping);
+  view_ = std::move(view);
+  stop_ = std::move(stop);
+  beater_.Reset(CreateThread(nullptr, 64 * 1024, &CSectionProducer::BeatThread, this,
+                             STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+  if (!beater_) {
+    Close();
+    Trace("ERROR Section (CreateThread -> NULL)");
+    return false;
+  }
+  refusalTraced_ = false;
+  return true;
+}
+
+DWORD WINAPI CSectionProducer::BeatThread(void* self) {
+  auto* producer = static_cast<CSectionProducer*>(self);
+  // Touches only the view, which outlives this thread.
+  while (WaitForSingleObject(producer->stop_.Get(), section::kHeartbeatMs) == WAIT_TIMEOUT)
+    section::Beat(producer->view_.Get(), section::kSending, GetTickCount());
+  return 0;
+}
+
+void CSectionProducer::Close() {
+  if (beater_) {
+    SetEvent(stop_.Get());
+    WaitForSingleObject(beater_.Get(), INFINITE);
+    beater_.Reset();
+  }
+  if (view_) section::Beat(view_.Get(), section::kStopped, GetTickCount());
+  view_.Reset();
+  mapping_.Reset();
+  stop_.Reset();
+}
+
+bool CSectionProducer::Publish(const void* data, std::uint64_t size, const CamVideoInfo& info) {
+  if (!Ensure()) return false;
+  if (++frameNumber_ == 0) frameNumber_ = 1;  // 0 marks a slot never written
+  return section::Publish(view_.Get(), frameNumber_, GetTickCount(), info, data, size);
+}
+
+}  // namespace halvik

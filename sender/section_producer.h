@@ -1,0 +1,57 @@
+// The producer's end of the shared frame section: creates the named section with a
+// descriptor that lets every client, low-integrity and application-package ones
+// included, map it for reading only; publishes frames into it; and beats a heartbeat
+// from a small thread of its own, so clients can tell a live producer from a dead one
+// even while no frames flow. A section that exists already was made by someone else
+// (another process, or a producer that died while clients still hold it): it is never
+// written, and creation is tried again later.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "common/win/owners.h"
+#include "sender/camera_transport.h"
+
+namespace halvik {
+
+class CSectionProducer {
+ public:
+  CSectionProducer() = default;
+  virtual ~CSectionProducer() { Close(); }
+  CSectionProducer(const CSectionProducer&) = delete;
+  CSectionProducer& operator=(const CSectionProducer&) = delete;
+
+  // Creates the section and starts the heartbeat unless that was tried within the last
+  // second. False while there is no section of ours; a refusal is traced.
+  bool Ensure();
+  // Marks the producer stopped, ends the heartbeat and lets the section go.
+  void Close();
+  bool IsOpen() const { return view_.Valid(); }
+
+  // Publishes a frame; false when there is no section or the slots cannot hold it.
+  bool Publish(const void* data, std::uint64_t size, const CamVideoInfo& info);
+
+ private:
+  bool Create();
+  static DWORD WINAPI BeatThread(void* self);
+
+  UniqueHandle mapping_;
+  UniqueMappedView view_;
+  UniqueHandle stop_;
+  UniqueHandle beater_;
+  std::uint32_t frameNumber_ = 0;
+  DWORD lastTry_ = 0;
+  bool tried_ = false;
+  bool refusalTraced_ = false;
+};
+
+// The descriptor the section is created with, in the system's text form: the user and
+// SYSTEM may do anything; everyone else and all application packages may only map it
+// for reading. Empty when the user's identity cannot be read.
+std::string SectionSecurityText();
+
+}  // namespace halvik
