@@ -1,6 +1,7 @@
 #include "control/core/library_module.h"
 
 #include "control/core/path_join.h"
+#include "control/core/system_code_page.h"
 
 namespace halvik::control {
 namespace {
@@ -26,7 +27,7 @@ const std::string& ModuleDir() {
     char path[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameA(LibraryInstance(), path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return std::string();
-    return FolderOf(std::string(path, length));
+    return FolderOf(std::string(path, length), SystemLeadByte);
   }();
   return dir;
 }

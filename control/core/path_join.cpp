@@ -19,8 +19,33 @@ std::string JoinPath(const std::string& first, const std::string& second) {
   return first + '\\' + tail;
 }
 
-std::string FolderOf(const std::string& path) {
-  const auto cut = path.find_last_of('\\');
+bool IsShiftJisLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+
+std::size_t LastSeparator(std::string_view path, LeadByteRule isLeadByte) {
+  std::size_t last = std::string_view::npos;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(path[i]);
+    if (isLeadByte(byte)) {
+      ++i;  // its second byte may be any value, 0x5C too
+    } else if (byte == '\\' || byte == '/') {
+      last = i;
+    }
+  }
+  return last;
+}
+
+std::string FileNameOf(const std::string& path, LeadByteRule isLeadByte) {
+  const std::size_t cut = LastSeparator(path, isLeadByte);
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string FolderPartOf(const std::string& path, LeadByteRule isLeadByte) {
+  const std::size_t cut = LastSeparator(path, isLeadByte);
+  return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+std::string FolderOf(const std::string& path, LeadByteRule isLeadByte) {
+  const std::size_t cut = LastSeparator(path, isLeadByte);
   return cut == std::string::npos ? path : path.substr(0, cut);
 }
 

@@ -9,8 +9,9 @@
 
 namespace halvik::control {
 
-// The file's bytes in `out`; false when it cannot be opened or read (a folder, say).
-bool ReadWholeFile(const std::string& path, std::string& out);
+// The file's bytes in `out`; false when it cannot be opened or read (a folder, say) or
+// holds more than `maxBytes`, which then are not read past the limit.
+bool ReadWholeFile(const std::string& path, std::string& out, std::size_t maxBytes);
 
 // Replaces (or creates) the file at `path` with exactly `bytes`; false when anything on
 // the way failed, and then the file at `path` is as it was before.

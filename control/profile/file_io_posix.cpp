@@ -42,7 +42,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
+bool ReadWholeFile(const std::string& path, std::string& out, std::size_t maxBytes) {
   Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.Get() < 0) return false;
   std::string bytes;
@@ -52,6 +52,7 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) break;
+    if (static_cast<std::size_t>(got) > maxBytes - bytes.size()) return false;
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
   out = std::move(bytes);

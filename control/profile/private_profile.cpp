@@ -40,7 +40,7 @@ int QS_CPrivateProfile::Load(const char* path) {
   sections_.clear();
   if (!Present(path)) return 0;
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return 0;
+  if (!ReadWholeFile(path, bytes, kMaxProfileFileBytes)) return 0;
   return LoadText(bytes);
 }
 

@@ -42,6 +42,11 @@ class QS_CMapSection {
 
 inline constexpr const char* kNotDataMarker = "**NOT_DAT**";
 
+// Largest file Load reads. Profiles are a few hundred bytes of text; the dialogs read
+// every file of the profile folder on the user-interface thread, so a large file that
+// happens to lie there is refused unread rather than read whole.
+inline constexpr std::size_t kMaxProfileFileBytes = 64 * 1024;
+
 // The whole file. Every result is 1 for success and 0 for failure; a name is "absent"
 // when the pointer is null.
 class QS_CPrivateProfile {
@@ -54,7 +59,7 @@ class QS_CPrivateProfile {
   QS_CPrivateProfile& operator=(const QS_CPrivateProfile&) = delete;
 
   // Replaces the content with the file's. 0 for an empty path, a file that cannot be
-  // read, or a section name that occurs twice (what was parsed before it stays).
+  // read or is larger than kMaxProfileFileBytes, or a section name that occurs twice (what was parsed before it stays).
   int Load(const char* path);
   // Writes the whole content. The old file is replaced in one step only after the new
   // bytes were written, flushed and closed without error; otherwise it stays as it was

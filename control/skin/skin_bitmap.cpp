@@ -85,8 +85,8 @@ void OffscreenSurface::Present(HDC screen, const RECT& area) const {
 void OffscreenSurface::Reset() {
   if (dc_ && original_) SelectObject(dc_.Get(), original_);
   original_ = nullptr;
-  dc_.Reset();
   bitmap_.Reset();
+  dc_.Reset();
   size_ = SIZE{};
 }
 

@@ -27,8 +27,15 @@ void TileBitmap(HDC dc, HBITMAP bitmap, const RECT& dest);
 
 // An off-screen bitmap the size of a client area: painting goes into it and reaches the
 // screen in one copy, so nothing flickers. The bitmap is re-made only when the size changes.
+// The context's first bitmap is put back before the surface's own is deleted: Windows
+// refuses to delete a bitmap that is still selected, which would leak one per dialog.
 class OffscreenSurface {
  public:
+  OffscreenSurface() = default;
+  ~OffscreenSurface() { Reset(); }
+  OffscreenSurface(const OffscreenSurface&) = delete;
+  OffscreenSurface& operator=(const OffscreenSurface&) = delete;
+
   // A memory context holding a bitmap of `size`, compatible with `screen`; null on failure.
   HDC Begin(HDC screen, SIZE size);
   // Copies `area` of the surface to the same place of `screen`.

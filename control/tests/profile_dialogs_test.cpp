@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -354,6 +355,52 @@ TEST_F(ProfileDialogsTest, DeletingTheSecondOfThreeRemovesOnlyItsFileAndRow) {
   EXPECT_TRUE(Exists(ProfilePath("three.cpf")));
 }
 
+// A profile file that cannot be deleted (another program holds it open) keeps its row and
+// is reported with message 1026 and code 200005; the other selected profile goes.
+TEST_F(ProfileDialogsTest, DeletingAFileThatCannotBeDeletedKeepsItsRowAndSaysSo) {
+  WriteProfile("one.cpf", "one");
+  WriteProfile("held.cpf", "held");
+  WriteProfile("three.cpf", "three");
+  // Open without delete sharing: DeleteFile fails while this handle lives.
+  UniqueHandle held(CreateFileA(ProfilePath("held.cpf").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(held);
+  const std::string question =
+      test::Acp("選択プロファイルを削除してもよろしいですか？\n※削除したプロファイルを戻す事はできなくなります。");
+  test::CaughtBox failure;
+  std::vector<std::wstring> rowsLeft;
+  Run([] { return dll_.EditProfile(); }, kEditCaption, [&](HWND dialog) {
+    ASSERT_EQ(RowCount(dialog), 3);
+    SelectRow(dialog, RowOf(dialog, L"held"));
+    LVITEMA item{};
+    item.stateMask = item.state = LVIS_SELECTED;
+    SendMessageA(GetDlgItem(dialog, kList), LVM_SETITEMSTATE, static_cast<WPARAM>(RowOf(dialog, L"three")),
+                 reinterpret_cast<LPARAM>(&item));
+    {
+      BoxCatcher confirm("Pavoluna", IDYES);
+      Click(dialog, kDelete);
+      ASSERT_TRUE(confirm.Result().found);
+    }
+    // The question has gone before the report is looked for.
+    WaitFor([&] {
+      const HWND box = test::FindOwnTopLevel("#32770", "Pavoluna");
+      return !box || test::StaticText(box) != question;
+    });
+    {
+      BoxCatcher report("Pavoluna", IDOK);
+      failure = report.Result();
+    }
+    EXPECT_TRUE(WaitFor([&] { return RowCount(dialog) == 2 && IsWindowEnabled(dialog); }));
+    for (int row = 0; row < RowCount(dialog); ++row) rowsLeft.push_back(Cell(dialog, row, 0));
+  });
+  EXPECT_TRUE(failure.found);
+  EXPECT_EQ(failure.text, test::Acp("\"" + ProfilePath("held.cpf") + "\"プロファイルの書き込みに失敗しました。\n[Error Code=30d45]"));
+  std::sort(rowsLeft.begin(), rowsLeft.end());
+  EXPECT_EQ(rowsLeft, (std::vector<std::wstring>{L"held", L"one"}));
+  EXPECT_TRUE(Exists(ProfilePath("held.cpf")));
+  EXPECT_FALSE(Exists(ProfilePath("three.cpf")));
+}
+
 // Copy makes a new profile file with every setting of the selected profile; the copy
 // needs a name of its own, and the original's file stays as it was.
 TEST_F(ProfileDialogsTest, CopyMakesANewProfileWithTheSelectedSettingsUnderItsOwnName) {
@@ -498,11 +545,14 @@ TEST_F(ProfileDialogsTest, SelectPreselectsTheProfileLoadedLastAndNothingSelecte
   EXPECT_EQ(selection, CB_ERR);
 }
 
-TEST_F(ProfileDialogsTest, CorruptAndForeignFilesAreListedAsNothing) {
+TEST_F(ProfileDialogsTest, CorruptForeignAndOversizedFilesAreListedAsNothing) {
   WriteProfile("good.cpf", "good");
   std::ofstream(ProfilePath("notes.txt")) << "just some notes\r\n";
   std::ofstream(ProfilePath("broken.cpf"), std::ios::binary) << std::string("\x00\xff\x13[DSTINFO\r\nVideo_W", 20);
   std::ofstream(ProfilePath("empty.cpf"));
+  // A profile that goes on far longer than any profile can: refused unread.
+  WriteProfile("huge.cpf", "huge");
+  std::ofstream(ProfilePath("huge.cpf"), std::ios::binary | std::ios::app) << std::string(256 * 1024, ';') << "\r\n";
   int rows = -1, items = -1;
   Run([] { return dll_.EditProfile(); }, kEditCaption, [&](HWND dialog) { rows = RowCount(dialog); });
   Run([] { return dll_.SelectProfile(); }, kSelectCaption,

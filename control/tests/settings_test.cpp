@@ -234,7 +234,10 @@ TEST_F(SettingsTest, SetParamBeforeInitialisationShowsError10002) {
   EXPECT_TRUE(catcher.Result().found);
 }
 
-TEST_F(SettingsTest, ListsKeepTheirOrderAndUnlistedValuesSelectTheFirstEntry) {
+// A size and rate that the lists do not hold (an application preset may set them) are shown
+// as one more entry after each list and selected; OK after a change on the other page only
+// keeps them.
+TEST_F(SettingsTest, ListsKeepTheirOrderAndUnlistedValuesAreShownAfterThemAndKept) {
   WriteDesktopSetting(100, 100, 7);
   Start();
   std::vector<std::wstring> sizes, rates;
@@ -245,22 +248,29 @@ TEST_F(SettingsTest, ListsKeepTheirOrderAndUnlistedValuesSelectTheFirstEntry) {
               for (int i = 0; i < SendMessageW(rateList, CB_GETCOUNT, 0, 0); ++i) rates.push_back(ComboEntry(rateList, i));
               sizeSelected = ComboSelection(sizeList);
               rateSelected = ComboSelection(rateList);
-              Press(dialog, IDOK);  // untouched lists: the first entries are applied
+              Picture("settings_unlisted_size", dialog);
+              SelectTab(dialog, 1);
+              WaitUntil([&] { return IsWindowVisible(Control(dialog, kStartWizard)) != FALSE; });
+              Press(dialog, kStartWizard);  // the only change: the wizard no longer runs at start
+              WaitUntil([&] { return SendMessageW(Control(dialog, kStartWizard), BM_GETCHECK, 0, 0) == BST_UNCHECKED; });
+              Press(dialog, IDOK);
             }),
             1);
   const std::vector<std::wstring> expectedSizes = {
       L"幅(80)×高さ(60)",   L"幅(160)×高さ(120)", L"幅(240)×高さ(180)", L"幅(320)×高さ(240)", L"幅(400)×高さ(300)",
       L"幅(480)×高さ(360)", L"幅(640)×高さ(480)", L"幅(560)×高さ(420)", L"幅(720)×高さ(480)",
-      L"幅(1280)×高さ(720)", L"幅(1920)×高さ(1080)"};
-  const std::vector<std::wstring> expectedRates = {L"1 fps", L"10 fps", L"15 fps", L"24 fps", L"30 fps", L"60 fps"};
+      L"幅(1280)×高さ(720)", L"幅(1920)×高さ(1080)", L"幅(100)×高さ(100)"};
+  const std::vector<std::wstring> expectedRates = {L"1 fps",  L"10 fps", L"15 fps", L"24 fps",
+                                                   L"30 fps", L"60 fps", L"7 fps"};
   EXPECT_EQ(sizes, expectedSizes);
   EXPECT_EQ(rates, expectedRates);
-  EXPECT_EQ(sizeSelected, 0);
-  EXPECT_EQ(rateSelected, 0);
+  EXPECT_EQ(sizeSelected, static_cast<int>(expectedSizes.size()) - 1);
+  EXPECT_EQ(rateSelected, static_cast<int>(expectedRates.size()) - 1);
+  EXPECT_EQ(RegInt("StartExecWizard"), 0) << "the other page was applied";
   const std::string stored = FinalSetting();
-  EXPECT_EQ(SettingValue(stored, "Video_Width"), "80");
-  EXPECT_EQ(SettingValue(stored, "Video_Height"), "60");
-  EXPECT_EQ(SettingValue(stored, "Video_FrameRate"), "1");
+  EXPECT_EQ(SettingValue(stored, "Video_Width"), "100");
+  EXPECT_EQ(SettingValue(stored, "Video_Height"), "100");
+  EXPECT_EQ(SettingValue(stored, "Video_FrameRate"), "7");
 }
 
 TEST_F(SettingsTest, OkAppliesTheChosenSizeAndRateAndCancelDoesNot) {

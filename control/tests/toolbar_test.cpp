@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "control/tests/library_suite.h"
@@ -17,6 +18,7 @@
 #include "shell/pipe/srv_event_handler.h"
 #include "shell/pipe_request.h"
 #include "tests/support/box_catcher.h"
+#include "tests/support/import_hook.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_support.h"
 
@@ -64,6 +66,13 @@ SIZE WindowSize(HWND window) {
   return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
+int ChildLeft(HWND child) {
+  RECT rect = {};
+  GetWindowRect(child, &rect);
+  MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+  return rect.left;
+}
+
 std::string Text(HWND window) {
   char text[256] = {};
   GetWindowTextA(window, text, sizeof text);
@@ -80,6 +89,35 @@ void SendMouse(DWORD flags, POINT screen = {}) {
     input.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1) + 1;
   }
   SendInput(1, &input, sizeof input);
+}
+
+// Counts the bitmaps the library loads while the toolbar paints itself, through hooks on
+// Merrow.dll's imports of BeginPaint, EndPaint and LoadBitmapA.
+struct PaintWatch {
+  HWND toolbar = nullptr;
+  int paints = 0;
+  int loadsWhilePainting = 0;
+  bool painting = false;
+};
+PaintWatch* paintWatch = nullptr;
+test::ImportHook *beginPaintHook = nullptr, *endPaintHook = nullptr, *loadBitmapHook = nullptr;
+
+HDC WINAPI WatchedBeginPaint(HWND window, PAINTSTRUCT* paint) {
+  if (paintWatch && window == paintWatch->toolbar) {
+    paintWatch->painting = true;
+    ++paintWatch->paints;
+  }
+  return beginPaintHook->Original<decltype(&BeginPaint)>()(window, paint);
+}
+
+BOOL WINAPI WatchedEndPaint(HWND window, const PAINTSTRUCT* paint) {
+  if (paintWatch && window == paintWatch->toolbar) paintWatch->painting = false;
+  return endPaintHook->Original<decltype(&EndPaint)>()(window, paint);
+}
+
+HBITMAP WINAPI WatchedLoadBitmapA(HINSTANCE instance, LPCSTR name) {
+  if (paintWatch && paintWatch->painting) ++paintWatch->loadsWhilePainting;
+  return loadBitmapHook->Original<decltype(&LoadBitmapA)>()(instance, name);
 }
 
 class ToolbarTest : public test::LibrarySuite {
@@ -108,26 +146,32 @@ class ToolbarTest : public test::LibrarySuite {
   HWND Item(int id) const { return GetDlgItem(toolbar_, id); }
   void Click(int id) { PostMessageA(Item(id), BM_CLICK, 0, 0); }
   bool Checked(int id) const { return SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
-  // Real mouse input: press at `from`, move to `to` in steps, release; the toolbar handles
-  // each event before the next one comes.
-  void Drag(POINT from, POINT to) {
+  // Real mouse input, each step waited for by state: the press at `from` until `pressed`
+  // holds; the move to `to` until `reached` holds (sent again while a late
+  // pointer event under Xvfb puts the cursor back); the release at `to` until the toolbar
+  // lets go of the mouse. Press and release carry their own point. False when the window
+  // never reached the end of the drag.
+  bool Drag(POINT from, POINT to, const std::function<bool()>& pressed, const std::function<bool()>& reached) {
     MoveMouse(from);
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    Pump([] { return false; }, 100);
-    for (int step = 1; step <= 4; ++step) {
-      MoveMouse({from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
+    SendMouse(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, from);
+    bool done = Pump(pressed);
+    for (int attempt = 0; done && attempt < 5; ++attempt) {
+      MoveMouse(to);
+      if (Pump([&] { return CursorAt(to) && reached(); }, 1000)) break;
+      done = attempt < 4;
     }
-    SendMouse(MOUSEEVENTF_LEFTUP);
-    Pump([] { return false; }, 200);
+    SendMouse(MOUSEEVENTF_LEFTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, to);
+    return Pump([] { return GetCapture() == nullptr; }) && done;
+  }
+  static bool CursorAt(POINT screen) {
+    POINT cursor = {};
+    GetCursorPos(&cursor);
+    return cursor.x == screen.x && cursor.y == screen.y;
   }
   void MoveMouse(POINT screen) {
     // Under Xvfb a late event of an earlier move can put the cursor back: send again
     // until it stays.
-    const auto arrived = [&screen] {
-      POINT cursor = {};
-      GetCursorPos(&cursor);
-      return cursor.x == screen.x && cursor.y == screen.y;
-    };
+    const auto arrived = [&screen] { return CursorAt(screen); };
     for (int attempt = 0; attempt < 5 && !arrived(); ++attempt) {
       SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen);
       Pump(arrived, 500);
@@ -212,9 +256,12 @@ TEST_F(ToolbarTest, PreviewToggleShrinksAndRestoresTheExactSize) {
   RECT rect = {};
   GetWindowRect(toolbar_, &rect);
   SetForegroundWindow(toolbar_);
-  Drag({rect.right - 3, rect.bottom - 3}, {rect.right + 97, rect.bottom + 57});
-  ASSERT_TRUE(Pump([&] { return WindowSize(toolbar_).cx == rect.right - rect.left + 100; }))
-      << "edge dragging resizes the toolbar: " << WindowSize(toolbar_).cx;
+  const SIZE bigger = {rect.right - rect.left + 100, rect.bottom - rect.top + 60};
+  const auto captured = [&] { return GetCapture() == toolbar_; };
+  ASSERT_TRUE(Drag({rect.right - 3, rect.bottom - 3}, {rect.right + 97, rect.bottom + 57}, captured, [&] {
+    const SIZE size = WindowSize(toolbar_);
+    return size.cx == bigger.cx && size.cy == bigger.cy;
+  })) << "edge dragging resizes the toolbar: " << WindowSize(toolbar_).cx;
   const SIZE big = WindowSize(toolbar_);
   EXPECT_EQ(big.cy, rect.bottom - rect.top + 60);
 
@@ -228,8 +275,8 @@ TEST_F(ToolbarTest, PreviewToggleShrinksAndRestoresTheExactSize) {
   EXPECT_EQ(small.cy, big.cy - preview.bottom);
 
   GetWindowRect(toolbar_, &rect);
-  Drag({rect.right - 3, rect.bottom - 3}, {rect.right + 80, rect.bottom + 80});
-  Pump([] { return false; }, 300);
+  const auto anything = [] { return true; };
+  EXPECT_TRUE(Drag({rect.right - 3, rect.bottom - 3}, {rect.right + 80, rect.bottom + 80}, anything, anything));
   EXPECT_EQ(WindowSize(toolbar_).cx, small.cx) << "no edge resizing while the preview is hidden";
   EXPECT_EQ(WindowSize(toolbar_).cy, small.cy);
   test::SaveScreenshot("toolbar-preview-hidden", toolbar_);
@@ -296,6 +343,54 @@ class QuitRecorder : public QS_ISrvEventHandler {
   }
   std::atomic<int> quits{0};
 };
+
+// The name plate under the stop button (40 x 16 at x 89 of the client bottom) shows its
+// lettering whole: its last columns, next to the button column at x 130, are bare plate.
+TEST_F(ToolbarTest, TheNamePlateLetteringIsWholeAndClearOfTheButtonColumn) {
+  Start();
+  RECT client = {};
+  GetClientRect(toolbar_, &client);
+  const POINT plate = {client.left + 89, client.bottom - 16};
+  HDC dc = GetDC(toolbar_);
+  const auto at = [&](int x, int y) { return GetPixel(dc, plate.x + x, plate.y + y); };
+  const auto inkInColumns = [&](int from, int to) {
+    const COLORREF bare = at(0, 0);
+    for (int x = from; x <= to; ++x) {
+      for (int y = 0; y < 16; ++y) {
+        if (at(x, y) != bare) return true;
+      }
+    }
+    return false;
+  };
+  const bool painted = Pump([&] { return inkInColumns(0, 39); });
+  const bool clear = !inkInColumns(34, 39);
+  ReleaseDC(toolbar_, dc);
+  EXPECT_TRUE(painted) << "the plate shows its lettering";
+  EXPECT_TRUE(clear) << "the lettering runs into the plate's last columns, next to the button column";
+  EXPECT_EQ(GetDlgItem(toolbar_, 3020) ? ChildLeft(GetDlgItem(toolbar_, 3020)) : -1, 130) << "the button column";
+  test::SaveScreenshot("toolbar-name-plate", toolbar_);
+}
+
+// The skin pieces are loaded once, at start: the paints that the 100 ms timer causes load
+// no bitmap.
+TEST_F(ToolbarTest, PaintingLoadsNoBitmaps) {
+  Start();
+  const HMODULE merrow = GetModuleHandleA("Merrow.dll");
+  test::ImportHook begin(merrow, "user32.dll", "BeginPaint", reinterpret_cast<void*>(&WatchedBeginPaint));
+  test::ImportHook end(merrow, "user32.dll", "EndPaint", reinterpret_cast<void*>(&WatchedEndPaint));
+  test::ImportHook load(merrow, "user32.dll", "LoadBitmapA", reinterpret_cast<void*>(&WatchedLoadBitmapA));
+  ASSERT_TRUE(begin.Installed() && end.Installed() && load.Installed());
+  beginPaintHook = &begin;
+  endPaintHook = &end;
+  loadBitmapHook = &load;
+  PaintWatch watch;
+  watch.toolbar = toolbar_;
+  paintWatch = &watch;
+  const bool painted = Pump([&] { return watch.paints >= 5 && !watch.painting; });
+  paintWatch = nullptr;
+  ASSERT_TRUE(painted) << "the timer repaints the time text";
+  EXPECT_EQ(watch.loadsWhilePainting, 0);
+}
 
 TEST_F(ToolbarTest, QuitAsksFirstAndSendsTheQuitRequestOnYes) {
   QuitRecorder recorder;

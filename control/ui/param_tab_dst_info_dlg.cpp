@@ -34,6 +34,11 @@ bool AddEntry(HWND list, const char* text) {
 
 int Selection(HWND list) { return static_cast<int>(SendMessageA(list, CB_GETCURSEL, 0, 0)); }
 
+// An index of an entry of the list: a listed value or the unlisted one kept after them.
+bool IsChoice(HWND list, int index) {
+  return index >= 0 && index < static_cast<int>(SendMessageA(list, CB_GETCOUNT, 0, 0));
+}
+
 }  // namespace
 
 BOOL CParamTabDstInfoDlg::OnInitDialog() {
@@ -52,20 +57,31 @@ bool CParamTabDstInfoDlg::Fill() {
   const std::string rateFormat = LoadLibraryString(kMsgFrameRateFormat);
   char text[128] = {};
 
-  // A size or rate that is not listed (an application preset may set one) selects entry 0.
-  int selected = 0;
+  // A size or rate that is not listed (an application preset may set one) is shown as one
+  // more entry after the list and selected, so that OK keeps it unless the user picks another.
+  int selected = -1;
   for (size_t i = 0; i < kResolutions.size(); ++i) {
     std::snprintf(text, sizeof text, resolutionFormat.c_str(), kResolutions[i].width, kResolutions[i].height);
     if (!AddEntry(resolutions, text)) return false;
     if (kResolutions[i].width == dst.nWidth && kResolutions[i].height == dst.nHeight) selected = static_cast<int>(i);
   }
+  if (selected < 0) {
+    std::snprintf(text, sizeof text, resolutionFormat.c_str(), dst.nWidth, dst.nHeight);
+    if (!AddEntry(resolutions, text)) return false;
+    selected = static_cast<int>(kResolutions.size());
+  }
   SendMessageA(resolutions, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
 
-  selected = 0;
+  selected = -1;
   for (size_t i = 0; i < kFrameRates.size(); ++i) {
     std::snprintf(text, sizeof text, rateFormat.c_str(), kFrameRates[i]);
     if (!AddEntry(rates, text)) return false;
     if (kFrameRates[i] == dst.nFps) selected = static_cast<int>(i);
+  }
+  if (selected < 0) {
+    std::snprintf(text, sizeof text, rateFormat.c_str(), dst.nFps);
+    if (!AddEntry(rates, text)) return false;
+    selected = static_cast<int>(kFrameRates.size());
   }
   SendMessageA(rates, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
   return true;
@@ -81,16 +97,20 @@ void CParamTabDstInfoDlg::CheckInUse() {
 
 bool CParamTabDstInfoDlg::Apply() {
   engine::CapDst dst = main_.Current().dst;
-  const int resolution = Selection(Item(kResolutionList));
-  const int rate = Selection(Item(kFrameRateList));
-  if (resolution < 0 || resolution >= static_cast<int>(kResolutions.size()) || rate < 0 ||
-      rate >= static_cast<int>(kFrameRates.size())) {
+  const HWND resolutions = Item(kResolutionList);
+  const HWND rates = Item(kFrameRateList);
+  const int resolution = Selection(resolutions);
+  const int rate = Selection(rates);
+  if (!IsChoice(resolutions, resolution) || !IsChoice(rates, rate)) {
     ShowErrorBox(kMsgUnexpected, nullptr, kErrApply);
     return false;
   }
-  dst.nWidth = kResolutions[static_cast<size_t>(resolution)].width;
-  dst.nHeight = kResolutions[static_cast<size_t>(resolution)].height;
-  dst.nFps = kFrameRates[static_cast<size_t>(rate)];
+  // The entry after the list is the unlisted value the dialog opened with: it stays.
+  if (static_cast<size_t>(resolution) < kResolutions.size()) {
+    dst.nWidth = kResolutions[static_cast<size_t>(resolution)].width;
+    dst.nHeight = kResolutions[static_cast<size_t>(resolution)].height;
+  }
+  if (static_cast<size_t>(rate) < kFrameRates.size()) dst.nFps = kFrameRates[static_cast<size_t>(rate)];
   if (!main_.SetDestination(&dst)) {
     ShowErrorBox(kMsgDataSetFailed, nullptr, kErrApply);
     return false;

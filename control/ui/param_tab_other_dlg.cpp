@@ -7,6 +7,8 @@
 #include "control/core/folders.h"
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
+#include "control/core/path_join.h"
+#include "control/core/system_code_page.h"
 #include "control/profile/main_data.h"
 
 namespace halvik::control {
@@ -62,9 +64,8 @@ std::string CParamTabOtherDlg::ImageText() const {
 void CParamTabOtherDlg::BrowseImage() {
   // The dialog opens where the current path points, with its file name filled in.
   const std::string current = ImageText();
-  const size_t slash = current.find_last_of("\\/");
-  const std::string folder = slash == std::string::npos ? std::string() : current.substr(0, slash);
-  const std::string name = slash == std::string::npos ? current : current.substr(slash + 1);
+  const std::string folder = FolderPartOf(current, SystemLeadByte);
+  const std::string name = FileNameOf(current, SystemLeadByte);
   char file[MAX_PATH] = {};
   lstrcpynA(file, name.c_str(), MAX_PATH);
   const std::string filter = FileDialogFilter(LoadLibraryString(kMsgStillImageFilter));

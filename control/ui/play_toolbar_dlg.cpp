@@ -7,12 +7,12 @@
 
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
+#include "control/core/path_join.h"
+#include "control/core/system_code_page.h"
 #include "control/skin/skin_bitmap.h"
 
 namespace halvik::control {
 namespace {
-
-using ui::GdiBitmap;
 
 enum ControlId : int {
   kStop = 3017,
@@ -41,8 +41,8 @@ constexpr UINT kErrToolbarInit = 110000;
 constexpr UINT kMenuToolbar = 2016;
 constexpr UINT kTimeFormat = 1042;
 constexpr UINT kFontFace = 1052;
-constexpr COLORREF kBackground = 0xFF0000;
-constexpr COLORREF kTextColour = 0x08D42E;
+constexpr std::uint32_t kMenuOnAir = 0x40;
+constexpr int kSourceWindow = 1, kSourceRegion = 2, kSourceMovie = 3;
 
 // The skinned plain buttons: id and faces normal, pressed, disabled, hover.
 struct ButtonSkin {
@@ -57,11 +57,6 @@ constexpr ButtonSkin kButtonSkins[] = {
 };
 
 constexpr int kTooltipIds[] = {kStop, kPlayPause, kSettings, kSelect, kQuit, kPreviewToggle, kHide, kWizard};
-
-SIZE SkinSize(UINT id) {
-  const GdiBitmap bitmap = ui::LoadSkinBitmap(LibraryInstance(), id);
-  return bitmap ? ui::BitmapSize(bitmap.Get()) : SIZE{0, 0};
-}
 
 toolbar::Box ToBox(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
@@ -79,9 +74,7 @@ CPlayToolBarDlg::CPlayToolBarDlg(ToolbarHost& host)
   RegisterCommands();
 }
 
-CPlayToolBarDlg::~CPlayToolBarDlg() {
-  if (font_) DeleteObject(font_);
-}
+CPlayToolBarDlg::~CPlayToolBarDlg() = default;
 
 void CPlayToolBarDlg::RegisterCommands() {
   OnCommandId(kPlayPause, [this] { host_.PlayPause(); });
@@ -133,8 +126,6 @@ BOOL CPlayToolBarDlg::OnInitDialog() {
   }
   ShowWindow(preview_.Hwnd(), SW_HIDE);
   LoadSkins();
-  font_ = CreateFontA(9, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, LoadLibraryString(kFontFace).c_str());
   LayOut();
   SetAnchors();
   CreateTooltips();
@@ -168,13 +159,15 @@ void CPlayToolBarDlg::LoadSkins() {
   seekBar_.SetMode(ui::QS_CSliderCtrlSP::kNotify | ui::QS_CSliderCtrlSP::kOwnDrag);
   seekBar_.SetSkin(2064, 2065, 2066, 2067, 2069, instance);
   seekBar_.EnableFill(true);
+  painter_.Load(instance, LoadLibraryString(kFontFace));
 }
 
 void CPlayToolBarDlg::LayOut() {
   RECT client = {};
   GetClientRect(Hwnd(), &client);
-  const toolbar::Box preview = toolbar::PreviewRect(ToBox(client), {SkinSize(2021).cx, 0}, {0, SkinSize(2020).cy},
-                                                    {SkinSize(2022).cx, 0}, {0, SkinSize(2019).cy});
+  const auto size = [this](UINT id) { return painter_.PieceSize(id); };
+  const toolbar::Box preview = toolbar::PreviewRect(ToBox(client), {size(2021).cx, 0}, {0, size(2020).cy},
+                                                    {size(2022).cx, 0}, {0, size(2019).cy});
   MoveWindow(preview_.Hwnd(), preview.left, preview.top, preview.Width(), preview.Height(), TRUE);
   MoveWindow(Item(kPreviewPlaceholder), preview.left, preview.top, preview.Width(), preview.Height(), FALSE);
 
@@ -295,8 +288,8 @@ void CPlayToolBarDlg::OnNotify(WPARAM what, LPARAM detail) {
     InvalidateRect(Hwnd(), nullptr, FALSE);
   } else if (what == 1) {
     const int kind = host_.SourceKind();
-    if (kind == 3) ShowWindow(Item(kSeekBar), SW_SHOW);
-    if (kind == 1 || kind == 2) ShowWindow(Item(kSeekBar), SW_HIDE);
+    if (kind == kSourceMovie) ShowWindow(Item(kSeekBar), SW_SHOW);
+    if (kind == kSourceWindow || kind == kSourceRegion) ShowWindow(Item(kSeekBar), SW_HIDE);
     InvalidateRect(Hwnd(), nullptr, FALSE);
   }
 }
@@ -384,84 +377,25 @@ bool CPlayToolBarDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_
 // Painting ------------------------------------------------------------------------------
 
 void CPlayToolBarDlg::OnDraw(HDC dc, const RECT& client) {
-  const HBRUSH background = CreateSolidBrush(kBackground);
-  FillRect(dc, &client, background);
-  DeleteObject(background);
-  const HINSTANCE instance = LibraryInstance();
-
-  const GdiBitmap left = ui::LoadSkinBitmap(instance, 2017), right = ui::LoadSkinBitmap(instance, 2018),
-                  band = ui::LoadSkinBitmap(instance, 2019), logo = ui::LoadSkinBitmap(instance, 2068);
-  const SIZE leftSize = ui::BitmapSize(left.Get()), rightSize = ui::BitmapSize(right.Get()),
-             bandSize = ui::BitmapSize(band.Get()), logoSize = ui::BitmapSize(logo.Get());
-  ui::TileBitmap(dc, band.Get(),
-                 {client.left + leftSize.cx, client.bottom - bandSize.cy, client.right - rightSize.cx, client.bottom});
-  ui::DrawBitmap(dc, left.Get(), client.left, client.bottom - leftSize.cy);
-  ui::DrawBitmap(dc, right.Get(), client.right - rightSize.cx, client.bottom - rightSize.cy);
-  ui::DrawBitmap(dc, logo.Get(), client.left + 89, client.bottom - logoSize.cy);
-
-  const GdiBitmap lamp = ui::LoadSkinBitmap(instance, (host_.MenuState() & 0x40) ? 2024 : 2025);
-  const SIZE lampSize = ui::BitmapSize(lamp.Get());
-  ui::DrawBitmap(dc, lamp.Get(), (client.left + client.right - lampSize.cx) / 2, client.bottom - 10 - lampSize.cy);
-
-  if (previewShown_) DrawFrame(dc, client);
-  DrawSeekBand(dc, client);
-  DrawTimeAndName(dc, client);
-}
-
-void CPlayToolBarDlg::DrawFrame(HDC dc, const RECT& client) const {
-  const HINSTANCE instance = LibraryInstance();
-  const GdiBitmap top = ui::LoadSkinBitmap(instance, 2020), sideLeft = ui::LoadSkinBitmap(instance, 2021),
-                  sideRight = ui::LoadSkinBitmap(instance, 2022), idle = ui::LoadSkinBitmap(instance, 2010);
-  const int band = SkinSize(2019).cy;
-  const SIZE leftSize = ui::BitmapSize(sideLeft.Get()), rightSize = ui::BitmapSize(sideRight.Get()),
-             topSize = ui::BitmapSize(top.Get());
-  const int height = client.bottom - client.top;
-  ui::StretchBitmap(dc, sideLeft.Get(), {0, 0, leftSize.cx, height - band});
-  ui::StretchBitmap(dc, sideRight.Get(), {client.right - rightSize.cx, 0, client.right, height - band});
-  ui::StretchBitmap(dc, top.Get(), {leftSize.cx, 0, client.right - rightSize.cx, topSize.cy});
-
-  const RECT preview = ChildRect(Hwnd(), preview_.Hwnd());
-  FillRect(dc, &preview, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  const SIZE idleSize = ui::BitmapSize(idle.Get());
-  ui::DrawBitmap(dc, idle.Get(), (preview.left + preview.right - idleSize.cx) / 2,
-                 (preview.top + preview.bottom - idleSize.cy) / 2);
-}
-
-void CPlayToolBarDlg::DrawSeekBand(HDC dc, const RECT& client) const {
-  const HINSTANCE instance = LibraryInstance();
-  const GdiBitmap left = ui::LoadSkinBitmap(instance, 2061), middle = ui::LoadSkinBitmap(instance, 2062),
-                  right = ui::LoadSkinBitmap(instance, 2063);
-  const SIZE leftSize = ui::BitmapSize(left.Get()), middleSize = ui::BitmapSize(middle.Get()),
-             rightSize = ui::BitmapSize(right.Get());
-  const int x0 = client.left + 149, x1 = client.right - 20;
-  const int top = client.bottom - 71, bottom = top + middleSize.cy;
-  ui::TileBitmap(dc, middle.Get(), {x0 + leftSize.cx, top, x1 - rightSize.cx, bottom});
-  ui::DrawBitmap(dc, left.Get(), x0, bottom - leftSize.cy);
-  ui::DrawBitmap(dc, right.Get(), x1 - rightSize.cx, bottom - rightSize.cy);
+  ToolbarView view;
+  view.previewShown = previewShown_;
+  view.onAir = (host_.MenuState() & kMenuOnAir) != 0;
+  view.preview = ChildRect(Hwnd(), preview_.Hwnd());
+  view.seekBarShown = IsWindowVisible(Item(kSeekBar)) != FALSE;
+  view.seekBar = ChildRect(Hwnd(), Item(kSeekBar));
+  if (view.seekBarShown) {
+    char text[64] = {};
+    GetWindowTextA(Item(kTimeText), text, sizeof text);
+    view.timeText = text;
+    if (host_.SourceKind() == kSourceMovie) view.fileName = FileNameOf(host_.MovieFilePath(), SystemLeadByte);
+  }
+  painter_.Paint(dc, client, view);
 }
 
 RECT CPlayToolBarDlg::TimeRect() const {
   RECT client = {};
   GetClientRect(Hwnd(), &client);
-  const RECT seek = ChildRect(Hwnd(), Item(kSeekBar));
-  return {client.right - 135, seek.bottom, client.right - 32, seek.bottom + 11};
-}
-
-void CPlayToolBarDlg::DrawTimeAndName(HDC dc, const RECT&) const {
-  if (!IsWindowVisible(Item(kSeekBar))) return;
-  ui::SelectedObject font(dc, font_);
-  SetTextColor(dc, kTextColour);
-  SetBkMode(dc, TRANSPARENT);
-  RECT time = TimeRect();
-  char text[64] = {};
-  GetWindowTextA(Item(kTimeText), text, sizeof text);
-  DrawTextA(dc, text, -1, &time, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  if (host_.SourceKind() != 3) return;
-  const std::string path = host_.MovieFilePath();
-  const std::string name = path.substr(path.find_last_of('\\') + 1);
-  const RECT seek = ChildRect(Hwnd(), Item(kSeekBar));
-  RECT area = {seek.left, time.top, time.left - 5, time.bottom};
-  DrawTextA(dc, name.c_str(), -1, &area, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  return ToolbarTimeRect(client, ChildRect(Hwnd(), Item(kSeekBar)));
 }
 
 }  // namespace halvik::control

@@ -17,6 +17,7 @@
 #include "control/skin/slider.h"
 #include "control/skin/window_placement.h"
 #include "control/ui/toolbar_host.h"
+#include "control/ui/toolbar_painter.h"
 #include "control/ui/toolbar_rules.h"
 #include "control/ui/video_frame_wnd.h"
 
@@ -57,9 +58,6 @@ class CPlayToolBarDlg : public ui::QS_CSizeChangeDlg {
   void ShowContextMenu(POINT screen);
   LRESULT HitTest(POINT screen) const;
   void MoveBy(int id, int dx, int dy, int dw, int dh) const;
-  void DrawFrame(HDC dc, const RECT& client) const;
-  void DrawSeekBand(HDC dc, const RECT& client) const;
-  void DrawTimeAndName(HDC dc, const RECT& client) const;
   RECT TimeRect() const;
   toolbar::ToolbarFacts Facts() const;
 
@@ -72,7 +70,7 @@ class CPlayToolBarDlg : public ui::QS_CSizeChangeDlg {
   ui::QS_CTuvoWndPosAdjuster adjuster_;
   ui::QS_CWindowSizeDataRegis placement_;
   HWND tooltip_ = nullptr;
-  HFONT font_ = nullptr;
+  CToolbarPainter painter_;
   bool previewShown_ = true;
   bool layoutFollowsSize_ = true;
   bool started_ = false;

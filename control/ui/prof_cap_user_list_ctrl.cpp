@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
@@ -18,6 +20,7 @@ constexpr unsigned kErrRegister = 200001;
 constexpr unsigned kErrAddRow = 200002;
 constexpr unsigned kErrRenameNoSelection = 200003;
 constexpr unsigned kErrCopyNoSelection = 200004;
+constexpr unsigned kErrDeleteFailed = 200005;
 
 struct Column {
   UINT title;
@@ -30,6 +33,11 @@ std::string FormatNumbers(UINT format, int a, int b = 0) {
   char text[256] = {};
   std::snprintf(text, sizeof text, control::LoadLibraryString(format).c_str(), a, b);
   return text;
+}
+
+// Deletes the file; true when it is gone (it may have been gone already).
+bool FileGone(const std::string& path) {
+  return DeleteFileA(path.c_str()) || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace
@@ -97,13 +105,17 @@ void CProfCapUserListCtrl::RefreshRow(int row) {
 
 void CProfCapUserListCtrl::DeleteSelected() {
   if (control::ShowMessageBox(kMsgConfirmDelete, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  for (int row : SelectedRows()) {
-    const sProfCapUserManData* entry = Entry(row);
-    if (entry && GetFileAttributesA(entry->filePath.c_str()) != INVALID_FILE_ATTRIBUTES) {
-      DeleteFileA(entry->filePath.c_str());
+  const std::vector<int> rows = SelectedRows();
+  // From the last row up, so that the rows still to come keep their indices. A file that
+  // cannot be deleted keeps its row: it would come back at the next start anyway.
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+    const sProfCapUserManData* entry = Entry(*row);
+    if (entry && !FileGone(entry->filePath)) {
+      control::ShowErrorBox(control::kMsgProfileWriteFailed, entry->filePath.c_str(), kErrDeleteFailed);
+      continue;
     }
+    SendMessageA(Hwnd(), LVM_DELETEITEM, static_cast<WPARAM>(*row), 0);
   }
-  DeleteSelectedRows();
 }
 
 int CProfCapUserListCtrl::FirstSelectedRow(unsigned errorCode) const {

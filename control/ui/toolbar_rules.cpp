@@ -19,13 +19,18 @@ enum : int {
 
 }  // namespace
 
+// The engine may report a position past the length (a movie whose length was probed short),
+// and a slider message may carry any number: both are clamped to the scale before the
+// double is converted, which would otherwise overflow.
 int SliderPosition(std::uint32_t positionMs, std::uint32_t lengthMs) {
   if (lengthMs == 0) return 0;
-  return static_cast<int>(static_cast<double>(positionMs) * kSeekScale / lengthMs);
+  const double slider = static_cast<double>(positionMs) * kSeekScale / lengthMs;
+  return slider >= kSeekScale ? kSeekScale : static_cast<int>(slider);
 }
 
 std::uint32_t SeekTarget(int sliderPosition, std::uint32_t lengthMs) {
   if (sliderPosition <= 0) return 0;
+  if (sliderPosition >= kSeekScale) return lengthMs;
   return static_cast<std::uint32_t>(static_cast<double>(sliderPosition) * lengthMs / kSeekScale);
 }
 

@@ -7,8 +7,7 @@
 #include "control/core/folders.h"
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
-#include "control/core/path_join.h"
-#include "control/profile/prof_cap.h"
+#include "control/profile/app_presets.h"
 #include "control/ui/wizard_pages.h"
 
 namespace halvik::control {
@@ -42,24 +41,15 @@ std::string SizeText(const engine::CapDst& dst) {
 
 int CProfCapAppListCtrl::Fill(const std::string& folder) {
   SetDataRelease([](LPARAM data) { delete reinterpret_cast<sProfCapAppData*>(data); });
-  WIN32_FIND_DATAA found{};
-  const HANDLE search = FindFirstFileA(JoinPath(folder, "*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return 0;
   int rows = 0;
-  do {
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    CProfCapApp file;
-    auto preset = std::make_unique<sProfCapAppData>();
-    // A file that is not a preset, or a preset without its name, is no row.
-    if (!file.Load(JoinPath(folder, found.cFileName)) || !file.Read(*preset)) continue;
+  for (std::unique_ptr<sProfCapAppData>& preset : ReadAppPresets(folder)) {
     const int row = InsertRow(rows, preset->profName.c_str(), reinterpret_cast<LPARAM>(preset.get()));
     if (row < 0) continue;
-    const sProfCapAppData* data = preset.release();
+    const sProfCapAppData* data = preset.release();  // the row owns it now
     SetCell(Hwnd(), row, 1, SizeText(data->dst));
     SetCell(Hwnd(), row, 2, data->profComment);
     ++rows;
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
+  }
   return rows;
 }
 

@@ -5,6 +5,8 @@
 
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
+#include "control/core/path_join.h"
+#include "control/core/system_code_page.h"
 #include "control/ui/wizard_pages.h"
 
 namespace halvik::control {
@@ -75,9 +77,7 @@ void CWizardTabFileDlg::Browse() {
   const std::string current = DialogItemText(Hwnd(), kEdit);
   char path[MAX_PATH] = {};
   lstrcpynA(path, current.c_str(), sizeof path);
-  std::string folder = current;
-  const size_t slash = folder.find_last_of("\\/");
-  folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);
+  const std::string folder = FolderPartOf(current, SystemLeadByte);
   OPENFILENAMEA open{};
   open.lStructSize = sizeof open;
   open.hwndOwner = GetAncestor(Hwnd(), GA_ROOT);

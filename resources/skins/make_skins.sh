@@ -242,9 +242,10 @@ toolbar() {
   save_bmp 2067 -size 9x11 "xc:$LCD" -fill '#D5E0DA' -stroke '#8FA39A' -draw 'roundrectangle 1,0 7,10 2,2' \
     -stroke none -fill "$LCD_GREEN" -draw 'rectangle 4,3 4,7'
 
-  # Name plate: engraved lettering.
-  save_bmp 2068 -size 40x16 "xc:$CH" -font "$LAT" -pointsize 10 -gravity center \
-    -fill "$CH_LO" -annotate +0+0 'HALVIK' -fill '#4B5866' -annotate +0+1 'HALVIK'
+  # Name plate: engraved lettering, under the stop button and well clear of the button
+  # column that starts one pixel right of the plate (the lettering ends 6 pixels before it).
+  save_bmp 2068 -size 40x16 "xc:$CH" -font "$LAT" -pointsize 9 -gravity west \
+    -fill "$CH_LO" -annotate +1+0 'HALVIK' -fill '#4B5866' -annotate +1+1 'HALVIK'
 }
 
 # ---------------------------------------------------------------- wizard frame

@@ -23,9 +23,37 @@ TEST(JoinPath, OneBackslashBetweenTheParts) {
   for (const Case& c : cases) EXPECT_EQ(JoinPath(c.first, c.second), c.joined) << c.first << " + " << c.second;
 }
 
-TEST(JoinPath, FolderOfCutsAtTheLastBackslash) {
-  EXPECT_EQ(FolderOf("C:\\Program Files\\Halvik\\Merrow.dll"), "C:\\Program Files\\Halvik");
-  EXPECT_EQ(FolderOf("Merrow.dll"), "Merrow.dll");
+// Shift-JIS names whose second byte is 0x5C ("ソ" 0x83 0x5C, "表" 0x95 0x5C) are not cut
+// inside the character; without a two-byte code page every 0x5C is a separator.
+TEST(PathSplit, CutsAtTheLastSeparatorThatIsACharacterOfItsOwn) {
+  struct Case {
+    const char* path;
+    LeadByteRule rule;
+    const char *folder, *name;
+  } const cases[] = {
+      {"C:\\Program Files\\Halvik\\Merrow.dll", IsShiftJisLeadByte, "C:\\Program Files\\Halvik", "Merrow.dll"},
+      {"C:\\movies\\\x83\x5c\x83\x8a.avi", IsShiftJisLeadByte, "C:\\movies", "\x83\x5c\x83\x8a.avi"},      // ソリ.avi
+      {"C:\\\x95\x5c\\clip.avi", IsShiftJisLeadByte, "C:\\\x95\x5c", "clip.avi"},                       // 表\clip.avi
+      {"C:\\\x95\x5c\\\x83\x5c.bmp", IsShiftJisLeadByte, "C:\\\x95\x5c", "\x83\x5c.bmp"},           // 表\ソ.bmp
+      {"D:/images/\x83\x5c", IsShiftJisLeadByte, "D:/images", "\x83\x5c"},                         // ソ
+      {"\x95\x5c", IsShiftJisLeadByte, "", "\x95\x5c"},                                             // 表 alone
+      {"C:\\\x95\x5c", [](unsigned char) { return false; }, "C:\\\x95", ""},                     // a one-byte code page
+      {"Merrow.dll", IsShiftJisLeadByte, "", "Merrow.dll"},
+      {"", IsShiftJisLeadByte, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(FolderPartOf(c.path, c.rule), c.folder);
+    EXPECT_EQ(FileNameOf(c.path, c.rule), c.name);
+  }
+  EXPECT_EQ(FolderOf("Merrow.dll", IsShiftJisLeadByte), "Merrow.dll") << "without a separator the path stays";
+  EXPECT_EQ(FolderOf("C:\\\x95\x5c\\Merrow.dll", IsShiftJisLeadByte), "C:\\\x95\x5c");
+}
+
+// A lead byte at the very end (a cut-off name) does not read past the text.
+TEST(PathSplit, ALeadByteAtTheEndEndsTheText) {
+  EXPECT_EQ(LastSeparator(std::string_view("a\\\x83", 3), IsShiftJisLeadByte), 1u);
+  EXPECT_EQ(LastSeparator(std::string_view("\x83", 1), IsShiftJisLeadByte), std::string_view::npos);
 }
 
 TEST(JoinPath, NumberedProfileNames) {

@@ -216,5 +216,27 @@ TEST(PrivateProfile, LoadReplacesContentAndFailsCleanly) {
   EXPECT_EQ(profile.Load(folder.Path().c_str()), 0) << "a folder is not a profile";
 }
 
+// A profile is a few hundred bytes: a file up to the limit loads, one byte more is refused
+// (a large file in the profile folder must not be read whole on the dialogs' thread).
+TEST(PrivateProfile, LoadRefusesAFileLargerThanTheLimit) {
+  test::TempFolder folder;
+  const std::string head = "[ProfCapUser]\r\nProfName=big\r\n;";
+  const std::string tail = "\r\n";
+  struct Case {
+    std::size_t size;
+    int loaded;
+  } const cases[] = {{kMaxProfileFileBytes, 1}, {kMaxProfileFileBytes + 1, 0}, {4 * kMaxProfileFileBytes, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    const std::string path = folder.File("big.cpf");
+    ASSERT_TRUE(test::WriteFileBytes(path, head + std::string(c.size - head.size() - tail.size(), 'x') + tail));
+    QS_CPrivateProfile profile;
+    EXPECT_EQ(profile.Load(path.c_str()), c.loaded);
+    std::string name;
+    profile.GetString("ProfCapUser", "<none>", "ProfName", name);
+    EXPECT_EQ(name, c.loaded ? "big" : "<none>");
+  }
+}
+
 }  // namespace
 }  // namespace halvik::control

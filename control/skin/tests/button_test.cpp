@@ -69,16 +69,17 @@ TEST_F(ButtonTest, FacesFollowHoverPressAndReleaseAndEveryChangeIsReported) {
   EXPECT_EQ(size.bottom - size.top, 20);
   EXPECT_TRUE(Shows(button.Hwnd(), kRed));
 
-  test::MouseMove(Centre(button.Hwnd()));
+  const POINT centre = Centre(button.Hwnd());
+  test::MouseMove(centre);
   EXPECT_TRUE(Notified(1001, QS_CBmpButton::kHover));
   EXPECT_TRUE(Shows(button.Hwnd(), kBlue));
 
-  test::MouseDown();
+  test::MouseDownAt(centre);
   EXPECT_TRUE(Notified(1001, QS_CBmpButton::kPressed));
   EXPECT_TRUE(Shows(button.Hwnd(), kGreen));
   EXPECT_EQ(host_.CommandCount(1001), 0) << "the command comes at release";
 
-  test::MouseUp();
+  test::MouseUpAt(centre);
   EXPECT_TRUE(PumpUntil([&] { return host_.CommandCount(1001) == 1; }));
   EXPECT_TRUE(Shows(button.Hwnd(), kBlue));
 
@@ -121,15 +122,16 @@ TEST_F(ButtonTest, ADoubleClickIsASecondPressShownWithTheHoverFace) {
   QS_CBmpButton button;
   ASSERT_TRUE(button.Attach(host_.Item(1001)));
   button.SetFaceBitmaps(Faces({kRed, 0, kGreen, 0, kGrey, kBlue}));
-  test::MouseMove(Centre(button.Hwnd()));
+  const POINT centre = Centre(button.Hwnd());
+  test::MouseMove(centre);
   ASSERT_TRUE(PumpUntil([&] { return button.VisualState() == QS_CBmpButton::kHover; }));
-  test::MouseDown();
-  test::MouseUp();
-  test::MouseDown();
+  test::MouseDownAt(centre);
+  test::MouseUpAt(centre);
+  test::MouseDownAt(centre);
   // The second press of a double click shows the hover face while held.
   EXPECT_TRUE(PumpUntil([&] { return host_.CommandCount(1001) == 1 && button.VisualState() == QS_CBmpButton::kHover; }));
   EXPECT_TRUE(Shows(button.Hwnd(), kBlue));
-  test::MouseUp();
+  test::MouseUpAt(centre);
   EXPECT_TRUE(PumpUntil([&] { return host_.CommandCount(1001) == 2; })) << "each press of a double click is a command";
 }
 
@@ -138,10 +140,11 @@ TEST_F(ButtonTest, AutoRepeatSendsCommandsWhileHeldAndStopsAtRelease) {
   ASSERT_TRUE(button.Attach(host_.Item(1001)));
   button.SetFaceBitmaps(Faces({kRed, 0, kGreen, 0, kGrey, kBlue}));
   button.EnableAutoRepeat(50);
-  test::MouseMove(Centre(button.Hwnd()));
-  test::MouseDown();
+  const POINT centre = Centre(button.Hwnd());
+  test::MouseMove(centre);
+  test::MouseDownAt(centre);
   EXPECT_TRUE(PumpUntil([&] { return host_.CommandCount(1001) >= 3; }));
-  test::MouseUp();
+  test::MouseUpAt(centre);
   ASSERT_TRUE(PumpUntil([&] { return button.VisualState() != QS_CBmpButton::kPressed; }));
   test::PumpFor(20);
   const int afterRelease = host_.CommandCount(1001);
@@ -213,10 +216,11 @@ TEST_F(GroupTest, SelectingOneButtonRepaintsAllAndLeavesExactlyOneSelected) {
   group.Select(0);  // pre-selected by index
   EXPECT_TRUE(Shows(buttons[0].Hwnd(), kYellow));
 
-  test::MouseMove(Centre(buttons[1].Hwnd()));
+  const POINT centre = Centre(buttons[1].Hwnd());
+  test::MouseMove(centre);
   EXPECT_TRUE(Shows(buttons[1].Hwnd(), kBlue)) << "hover face";
-  test::MouseDown();
-  test::MouseUp();
+  test::MouseDownAt(centre);
+  test::MouseUpAt(centre);
   EXPECT_TRUE(PumpUntil([&] { return group.Selected() == 1 && host_.CommandCount(1011) == 1; }));
   EXPECT_TRUE(Shows(buttons[1].Hwnd(), kMagenta)) << "hover while selected";
   EXPECT_TRUE(Shows(buttons[0].Hwnd(), kRed)) << "the previous choice is repainted unselected";
@@ -241,11 +245,12 @@ TEST_F(GroupTest, APressReleasedOutsideSelectsNothing) {
   ASSERT_TRUE(button.Attach(host_.Item(1010)));
   button.SetFaceBitmaps(Faces({kRed, kYellow, 0, kRed, kRed, kBlue, kYellow}));
   group.Add(&button);
-  test::MouseMove(Centre(button.Hwnd()));
-  test::MouseDown();
+  const POINT centre = Centre(button.Hwnd());
+  test::MouseMove(centre);
+  test::MouseDownAt(centre);
   ASSERT_TRUE(PumpUntil([&] { return GetCapture() == button.Hwnd(); }));
   test::MouseMove(POINT{5, 5});
-  test::MouseUp();
+  test::MouseUpAt(POINT{5, 5});
   EXPECT_TRUE(PumpUntil([&] { return GetCapture() == nullptr; }));
   test::PumpFor(20);
   EXPECT_EQ(group.Selected(), -1);

@@ -125,9 +125,10 @@ class TabTest : public testing::Test {
   void ClickTab(int index) {
     RECT item{};
     SendMessageA(tabs_.Hwnd(), TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    test::MouseMove(test::ScreenPoint(tabs_.Hwnd(), (item.left + item.right) / 2, (item.top + item.bottom) / 2));
-    test::MouseDown();
-    test::MouseUp();
+    const POINT centre = test::ScreenPoint(tabs_.Hwnd(), (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    test::MouseMove(centre);
+    test::MouseDownAt(centre);
+    test::MouseUpAt(centre);
   }
   bool Visible(const Dialog& page) const { return IsWindowVisible(page.Hwnd()) != FALSE; }
 

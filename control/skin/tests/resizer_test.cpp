@@ -65,15 +65,18 @@ class ResizerTest : public testing::Test {
     return rect;
   }
 
-  // A drag by real mouse input, each move settled before the next.
-  RECT UserDrag(POINT client, POINT delta) {
-    const POINT start = test::ScreenPoint(window_, client.x, client.y);
-    test::MouseMove(start);
-    test::MouseDown();
-    PumpUntil([&] { return resizer_.Resizing() || resizer_.Moving(); });
-    test::MouseMove(POINT{start.x + delta.x, start.y + delta.y});
-    test::MouseUp();
-    PumpUntil([&] { return !resizer_.Resizing() && !resizer_.Moving(); });
+  // A drag by real mouse input, driven until the window reaches `expected` and the capture
+  // is released; the rectangle it ends at.
+  RECT UserDrag(POINT client, POINT delta, const RECT& expected) {
+    const POINT from = test::ScreenPoint(window_, client.x, client.y);
+    const bool dragged = test::Drag(
+        from, POINT{from.x + delta.x, from.y + delta.y}, [&] { return resizer_.Resizing() || resizer_.Moving(); },
+        [&] {
+          const RECT rect = Rect();
+          return EqualRect(&rect, &expected) != FALSE;
+        });
+    EXPECT_TRUE(dragged) << "the window never reached the drag's end";
+    EXPECT_FALSE(resizer_.Resizing() || resizer_.Moving());
     return Rect();
   }
 
@@ -110,7 +113,7 @@ TEST_F(ResizerTest, EachZoneDragsItsEdgesWithinMinimumAndMaximum) {
 }
 
 TEST_F(ResizerTest, AUserDragsTheCornerWithTheMouse) {
-  const RECT got = UserDrag(POINT{296, 196}, POINT{60, 500});
+  const RECT got = UserDrag(POINT{296, 196}, POINT{60, 500}, RECT{200, 200, 560, 600});
   EXPECT_EQ(got.right - got.left, 360);
   EXPECT_EQ(got.bottom - got.top, 400) << "limited by the maximum height";
   EXPECT_EQ(got.left, 200);
@@ -118,8 +121,8 @@ TEST_F(ResizerTest, AUserDragsTheCornerWithTheMouse) {
 }
 
 TEST_F(ResizerTest, APressOutsideEveryZoneMovesTheWindow) {
-  const RECT got = UserDrag(POINT{150, 100}, POINT{30, 20});
   const RECT expected{230, 220, 530, 420};
+  const RECT got = UserDrag(POINT{150, 100}, POINT{30, 20}, expected);
   EXPECT_TRUE(EqualRect(&got, &expected)) << got.left << "," << got.top << "," << got.right << "," << got.bottom;
 }
 
@@ -136,7 +139,7 @@ TEST_F(ResizerTest, ZonesAreTenPixelCornersAndFivePixelEdges) {
 
 TEST_F(ResizerTest, ADisabledResizerMovesTheWindowInstead) {
   resizer_.SetEnabled(false);
-  const RECT got = UserDrag(POINT{295, 195}, POINT{40, 30});
+  const RECT got = UserDrag(POINT{295, 195}, POINT{40, 30}, RECT{240, 230, 540, 430});
   EXPECT_EQ(got.left, 240);
   EXPECT_EQ(got.top, 230);
   EXPECT_EQ(got.right - got.left, 300);

@@ -64,22 +64,27 @@ void SendMouse(DWORD flags, LONG dx = 0, LONG dy = 0) {
   SendInput(1, &input, sizeof input);
 }
 
+// Absolute coordinates run from 0 to 65535 across the primary screen.
+void SendMouseAt(DWORD flags, POINT screen) {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  SendMouse(flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, MulDiv(screen.x, 65535, width - 1) + 1,
+            MulDiv(screen.y, 65535, height - 1) + 1);
+}
+
+bool CursorAt(POINT screen) {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  return cursor.x == screen.x && cursor.y == screen.y;
+}
+
 }  // namespace
 
 void MouseMove(POINT screen) {
-  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  // Absolute coordinates run from 0 to 65535 across the primary screen.
-  const LONG x = MulDiv(screen.x, 65535, width - 1) + 1;
-  const LONG y = MulDiv(screen.y, 65535, height - 1) + 1;
   // Under Xvfb a late pointer event of an earlier move can put the cursor back: send
   // again until the cursor stays where it was sent.
-  const auto arrived = [&screen] {
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    return cursor.x == screen.x && cursor.y == screen.y;
-  };
+  const auto arrived = [&screen] { return CursorAt(screen); };
   for (int attempt = 0; attempt < 5; ++attempt) {
-    SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y);
+    SendMouseAt(0, screen);
     PumpUntil(arrived, 500);
     PumpFor(30);
     if (arrived()) return;
@@ -88,6 +93,24 @@ void MouseMove(POINT screen) {
 
 void MouseDown() { SendMouse(MOUSEEVENTF_LEFTDOWN); }
 void MouseUp() { SendMouse(MOUSEEVENTF_LEFTUP); }
+void MouseDownAt(POINT screen) { SendMouseAt(MOUSEEVENTF_LEFTDOWN, screen); }
+void MouseUpAt(POINT screen) { SendMouseAt(MOUSEEVENTF_LEFTUP, screen); }
+
+bool MoveUntil(POINT to, const std::function<bool()>& reached) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    MouseMove(to);
+    if (PumpUntil([&] { return CursorAt(to) && reached(); }, 1000)) return true;
+  }
+  return false;
+}
+
+bool Drag(POINT from, POINT to, const std::function<bool()>& pressed, const std::function<bool()>& reached) {
+  MouseMove(from);
+  MouseDownAt(from);
+  const bool done = PumpUntil(pressed) && MoveUntil(to, reached);
+  MouseUpAt(to);
+  return PumpUntil([] { return GetCapture() == nullptr; }) && done;
+}
 
 POINT ScreenPoint(HWND window, int x, int y) {
   POINT point{x, y};

@@ -23,6 +23,18 @@ void PumpFor(DWORD ms);
 void MouseMove(POINT screen);
 void MouseDown();
 void MouseUp();
+// A press and a release that carry their own screen point, so that a late pointer event of
+// an earlier move (Xvfb) cannot put them anywhere else.
+void MouseDownAt(POINT screen);
+void MouseUpAt(POINT screen);
+// Moves the cursor to `to` (sent again while a late event puts it back) until it stays
+// there and `reached` holds; false when that never happened.
+bool MoveUntil(POINT to, const std::function<bool()>& reached);
+// A drag as a user makes it, each step waited for by state rather than time: the press at
+// `from` until `pressed` holds; the move to `to`, sent again until the cursor stays there
+// and `reached` holds (the window has followed); the release at `to` until no window holds
+// the mouse capture. False when a step never happened; the button is released anyway.
+bool Drag(POINT from, POINT to, const std::function<bool()>& pressed, const std::function<bool()>& reached);
 // The screen point of a client point of `window`.
 POINT ScreenPoint(HWND window, int x, int y);
 // A key press and release (with Ctrl held when `ctrl`).

@@ -38,6 +38,10 @@ class SliderTest : public testing::Test {
     SendMessageA(slider, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
     return test::ScreenPoint(slider, (thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2);
   }
+  // The drag is over: the slider lets go of the mouse.
+  bool Released(const QS_CSliderCtrlSP& slider) {
+    return PumpUntil([&] { return !slider.Dragging() && GetCapture() == nullptr; });
+  }
   bool Ended() {
     return PumpUntil([&] { return !host_.scrolls.empty() && host_.scrolls.back().code == TB_ENDTRACK; });
   }
@@ -50,14 +54,14 @@ TEST_F(SliderTest, OwnDragPostsThumbTrackThenEndTrackAndClampsToTheRange) {
   Prepare(slider, QS_CSliderCtrlSP::kNotify | QS_CSliderCtrlSP::kOwnDrag, 50);
   const POINT start = ThumbCentre(slider.Hwnd());
   test::MouseMove(start);
-  test::MouseDown();
+  test::MouseDownAt(start);
   ASSERT_TRUE(PumpUntil([&] { return slider.Dragging(); }));
-  test::MouseMove(POINT{start.x + 30, start.y});
-  EXPECT_TRUE(PumpUntil([&] { return !host_.scrolls.empty() && slider.Pos() > 50; }));
-  test::MouseMove(POINT{start.x + 600, start.y + 40});  // far beyond the end
-  EXPECT_TRUE(PumpUntil([&] { return slider.Pos() == 100; }));
-  test::MouseUp();
+  EXPECT_TRUE(test::MoveUntil(POINT{start.x + 30, start.y}, [&] { return !host_.scrolls.empty() && slider.Pos() > 50; }));
+  const POINT beyond{start.x + 600, start.y + 40};  // far beyond the end
+  EXPECT_TRUE(test::MoveUntil(beyond, [&] { return slider.Pos() == 100; }));
+  test::MouseUpAt(beyond);
   ASSERT_TRUE(Ended());
+  ASSERT_TRUE(Released(slider));
   EXPECT_EQ(slider.Pos(), 100) << "clamped to the range";
   ASSERT_GE(host_.scrolls.size(), 3u);
   for (size_t i = 0; i + 1 < host_.scrolls.size(); ++i) EXPECT_EQ(host_.scrolls[i].code, TB_THUMBTRACK);
@@ -66,12 +70,15 @@ TEST_F(SliderTest, OwnDragPostsThumbTrackThenEndTrackAndClampsToTheRange) {
 
   // And back below the start of the range.
   host_.scrolls.clear();
-  test::MouseMove(ThumbCentre(slider.Hwnd()));
-  test::MouseDown();
-  test::MouseMove(POINT{start.x - 600, start.y});
-  EXPECT_TRUE(PumpUntil([&] { return slider.Pos() == 0; }));
-  test::MouseUp();
+  const POINT thumb = ThumbCentre(slider.Hwnd());
+  test::MouseMove(thumb);
+  test::MouseDownAt(thumb);
+  ASSERT_TRUE(PumpUntil([&] { return slider.Dragging(); }));
+  const POINT before{start.x > 600 ? start.x - 600 : 0, start.y};  // far before the start, on the screen
+  EXPECT_TRUE(test::MoveUntil(before, [&] { return slider.Pos() == 0; }));
+  test::MouseUpAt(before);
   EXPECT_TRUE(Ended());
+  EXPECT_TRUE(Released(slider));
   EXPECT_EQ(slider.Pos(), 0);
 }
 
@@ -83,8 +90,9 @@ TEST_F(SliderTest, APressOnTheChannelPagesTowardTheCursorUntilItIsReached) {
   const POINT thumb = ThumbCentre(slider.Hwnd());
   // A point about a third of the way along the channel, left of the thumb.
   const POINT target = test::ScreenPoint(slider.Hwnd(), channel.left + (channel.right - channel.left) / 3, 0);
-  test::MouseMove(POINT{target.x, thumb.y});
-  test::MouseDown();
+  const POINT press{target.x, thumb.y};
+  test::MouseMove(press);
+  test::MouseDownAt(press);
   // Paging stops once the thumb is under the cursor; the position then stays put.
   ASSERT_TRUE(PumpUntil([&] {
     RECT t{};
@@ -95,8 +103,9 @@ TEST_F(SliderTest, APressOnTheChannelPagesTowardTheCursorUntilItIsReached) {
   }));
   test::PumpFor(250);
   const int reached = slider.Pos();
-  test::MouseUp();
+  test::MouseUpAt(press);
   ASSERT_TRUE(Ended());
+  ASSERT_TRUE(Released(slider));
   EXPECT_LT(reached, 80);
   EXPECT_EQ((80 - reached) % 10, 0) << "whole pages only";
   EXPECT_GT(reached, 10);
@@ -114,12 +123,14 @@ TEST_F(SliderTest, JumpModeMovesTheThumbToTheCursorAtOnce) {
   const int half = (thumb.right - thumb.left) / 2;
   // The middle of the thumb's travel is position 50.
   const int middle = channel.left + half + (channel.right - channel.left - 2 * half) / 2;
-  test::MouseMove(test::ScreenPoint(slider.Hwnd(), middle, (thumb.top + thumb.bottom) / 2));
-  test::MouseDown();
+  const POINT press = test::ScreenPoint(slider.Hwnd(), middle, (thumb.top + thumb.bottom) / 2);
+  test::MouseMove(press);
+  test::MouseDownAt(press);
   EXPECT_TRUE(PumpUntil([&] { return !host_.scrolls.empty(); }));
   EXPECT_NEAR(slider.Pos(), 50, 2);
-  test::MouseUp();
+  test::MouseUpAt(press);
   EXPECT_TRUE(Ended());
+  EXPECT_TRUE(Released(slider));
 }
 
 TEST_F(SliderTest, SkinnedSliderPaintsCapsFillAndThumbAtItsOwnHeight) {

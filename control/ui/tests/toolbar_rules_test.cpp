@@ -17,6 +17,16 @@ TEST(ToolbarRules, SeekScaleNeverDividesByZero) {
   EXPECT_EQ(SeekTarget(1, 3), 0u) << "truncated";
 }
 
+// Positions past the length and slider values past the scale stay on the scale.
+TEST(ToolbarRules, SeekConversionsAreClamped) {
+  EXPECT_EQ(SliderPosition(4000000000u, 1000), kSeekScale);
+  EXPECT_EQ(SliderPosition(0xFFFFFFFFu, 1), kSeekScale);
+  EXPECT_EQ(SliderPosition(1001, 1000), kSeekScale);
+  EXPECT_EQ(SeekTarget(20000, 4294967295u), 4294967295u);
+  EXPECT_EQ(SeekTarget(0x7FFFFFFF, 60000), 60000u);
+  EXPECT_EQ(SeekTarget(-5, 60000), 0u);
+}
+
 TEST(ToolbarRules, TimeTextPositionFirst) {
   const char* format = "%02d:%02d:%02d/%02d:%02d:%02d";
   EXPECT_EQ(TimeText(format, 0, 0), "00:00:00/00:00:00");

@@ -1,0 +1,54 @@
+// How the playback toolbar looks: its skin pieces, loaded once when the toolbar starts,
+// and the painting of the background, the bottom band with the name plate, the on-air
+// lamp, the preview frame, the seek band, the time text and the movie's file name. The
+// toolbar gathers what a paint needs into a ToolbarView; the painter draws nothing else.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+#include "control/skin/skin_bitmap.h"
+
+namespace halvik::control {
+
+// What a paint shows besides the skin, in client coordinates.
+struct ToolbarView {
+  bool previewShown = true;
+  bool onAir = false;
+  RECT preview = {};      // the preview window
+  bool seekBarShown = false;
+  RECT seekBar = {};
+  std::string timeText;
+  std::string fileName;   // the movie's file name; empty unless a movie is the source
+};
+
+// The time text's rectangle: under the seek bar, at the right end of the client area.
+RECT ToolbarTimeRect(const RECT& client, const RECT& seekBar);
+
+class CToolbarPainter {
+ public:
+  CToolbarPainter() = default;
+  ~CToolbarPainter();
+  CToolbarPainter(const CToolbarPainter&) = delete;
+  CToolbarPainter& operator=(const CToolbarPainter&) = delete;
+
+  // Loads every piece and makes the text font; pieces that fail to load are not drawn.
+  void Load(HINSTANCE instance, const std::string& fontFace);
+  // Size of a loaded piece; 0 x 0 for one that is not loaded.
+  SIZE PieceSize(UINT id) const;
+  void Paint(HDC dc, const RECT& client, const ToolbarView& view) const;
+
+ private:
+  HBITMAP Piece(UINT id) const;
+  void DrawBottomBand(HDC dc, const RECT& client, bool onAir) const;
+  void DrawFrame(HDC dc, const RECT& client, const RECT& preview) const;
+  void DrawSeekBand(HDC dc, const RECT& client) const;
+  void DrawTexts(HDC dc, const RECT& client, const ToolbarView& view) const;
+
+  std::map<UINT, ui::GdiBitmap> pieces_;
+  HFONT font_ = nullptr;
+};
+
+}  // namespace halvik::control
