@@ -79,6 +79,30 @@ struct sScreenPixels {
 };
 sScreenPixels GrabScreen(const RECT& rect);
 
+// The notification area as drawn: which of the application's two tray icons it shows,
+// told by the camera body's colour (teal on air, grey when idle; see make_skins.sh).
+enum class TrayShows { kNothing, kIdle, kOnAir };
+RECT TrayArea();
+TrayShows TrayIcon();
+
+// Whether a kernel object of this name exists (the running copy's mutex).
+bool MutexExists(const char* name);
+inline constexpr char kInstanceMutex[] = "Global\\HALVIKCAM_MUTEX_WIN_APP";
+
+// The toolbar (modeless dialog of the library, found by its play button) and its preview
+// area, once the application shows them.
+struct sToolbar {
+  HWND window = nullptr;
+  HWND preview = nullptr;
+};
+sToolbar WaitToolbar(DWORD processId);
+inline constexpr int kToolbarPlay = 3018, kToolbarQuit = 3021, kToolbarPreview = 221;
+
+// A marker through the application's queue: the toolbar toggled by posted commands,
+// twice, each toggle awaited. Whatever was posted to the application before has then
+// been handled, and the library still answers its commands.
+bool HandleMarker(const TollanProcess& app, HWND toolbar);
+
 // Counts the windows a process creates or shows while it lives (an out-of-context event
 // hook: the events arrive as messages, so the waiting thread pumps them).
 class WindowEventCounter {
