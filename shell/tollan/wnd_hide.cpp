@@ -77,11 +77,9 @@ LRESULT CALLBACK CWndHide::WindowProc(HWND window, UINT message, WPARAM wParam, 
 }
 
 LRESULT CWndHide::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-  // After the end only the window's own destruction remains to come.
-  if (ended_ && message != WM_CLOSE) return DefWindowProcW(window_, message, wParam, lParam);
   switch (message) {
     case WM_CREATE:
-      return created_ ? 0 : OnCreate();
+      return stage_ == Stage::kNew ? OnCreate() : 0;
     case WM_CLOSE:
       // Another program asks the application to end (the default would destroy only
       // this window and leave the process running without it): the menu's quit.
@@ -91,6 +89,11 @@ LRESULT CWndHide::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_ENDSESSION:
       return OnEndSession(wParam != 0);
+    default:
+      break;
+  }
+  if (stage_ != Stage::kRunning) return DefWindowProcW(window_, message, wParam, lParam);
+  switch (message) {
     case WM_TIMER:
       if (wParam == kIconTimer) {
         OnTimer();
@@ -124,8 +127,7 @@ LRESULT CWndHide::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CWndHide::OnCreate() {
-  created_ = true;
-  SetPropA(window_, kWindowProperty, reinterpret_cast<HANDLE>(1));
+  stage_ = Stage::kStarting;
   char title[64] = {};
   LoadStringA(instance_, IDS_PRODUCT_TITLE, title, sizeof title);
   idleIcon_ = LoadSmallIcon(instance_, IDI_IDLE);
@@ -151,12 +153,15 @@ LRESULT CWndHide::OnCreate() {
   if (!pipeServer_.Start(halvik::pipe::kPipeBaseName, this)) pipeServer_.Stop();
   if (Merrow_GetState() & kStateWizardAtStart) PostMessageW(window_, WM_COMMAND, ID_WIZARD, 0);
   SetTimer(window_, kIconTimer, kIconTimerMs, nullptr);
+  // Other programs find the window by its property once it handles what they send.
+  stage_ = Stage::kRunning;
+  SetPropA(window_, kWindowProperty, reinterpret_cast<HANDLE>(1));
   return 0;
 }
 
 void CWndHide::End() {
-  if (ended_ || !window_) return;
-  ended_ = true;
+  if (stage_ == Stage::kEnded || !window_) return;
+  stage_ = Stage::kEnded;
   RemovePropA(window_, kWindowProperty);
   KillTimer(window_, kIconTimer);
   // Stores the setting in force (only when the library really started) and ends the
@@ -169,9 +174,11 @@ void CWndHide::End() {
 
 LRESULT CWndHide::OnEndSession(bool ending) {
   // Windows may end the process as soon as this returns: the setting must be on disk by
-  // then. A cancelled end of session changes nothing.
+  // then. A cancelled end of session changes nothing. While the library is still
+  // starting, the stored setting is the one in force and the library must not end
+  // under its own start: the loop's end finalises it.
   if (!ending) return 0;
-  End();
+  if (stage_ == Stage::kRunning) End();
   PostQuitMessage(0);
   return 0;
 }

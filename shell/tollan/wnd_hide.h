@@ -75,8 +75,10 @@ class CWndHide : public QS_ISrvEventHandler {
   HICON idleIcon_ = nullptr;
   HICON onAirIcon_ = nullptr;
   bool commandBusy_ = false;
-  bool created_ = false;     // WM_CREATE has run; a forged second one does nothing
-  bool ended_ = false;       // End has run: nothing reaches the library any more
+  // Only a running window passes messages on to the library: during start-up (which can
+  // handle sent messages while the library starts) and after the end it does not.
+  enum class Stage { kNew, kStarting, kRunning, kEnded };
+  Stage stage_ = Stage::kNew;
   bool destroying_ = false;  // this object destroys the window: its WM_NCDESTROY is real
   UINT taskbarCreated_ = 0;
 };

@@ -16,6 +16,12 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
   return true;
 }
 
+DWORD_PTR SendAwaited(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR failed) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, 30000, &result)) return failed;
+  return result;
+}
+
 namespace {
 
 struct sEnumQuery {
@@ -117,8 +123,7 @@ int TollanProcess::WaitExit(DWORD timeoutMs) {
 }
 
 bool TollanProcess::Responsive() const {
-  DWORD_PTR result = 0;
-  return SendMessageTimeoutA(hidden_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result) != 0;
+  return SendAwaited(hidden_, WM_NULL, 0, 0, 1) == 0;
 }
 
 std::size_t TollanProcess::CommittedBytes() const { return CommittedBytesOf(process_.Get()); }

@@ -16,6 +16,12 @@ namespace halvik::test {
 
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000);
 
+// Sends a message to another program's window and waits for its answer (the result, or
+// `failed` when none came within 30 s). Never SMTO_ABORTIFHUNG: Wine counts a thread
+// that has not asked for messages for 5 s (a start on a loaded machine) as hung, and
+// then drops the message without delivering it.
+DWORD_PTR SendAwaited(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR failed = 0xDEAD);
+
 // The visible top-level windows of a process: handle, class, caption and rectangle.
 struct sTopWindow {
   HWND window = nullptr;

@@ -38,8 +38,7 @@ void Deliver(HWND window, const sForeign& m) {
     PostMessageW(window, m.message, m.wParam, m.lParam);
     return;
   }
-  DWORD_PTR result = 0;
-  SendMessageTimeoutW(window, m.message, m.wParam, m.lParam, SMTO_ABORTIFHUNG, 20000, &result);
+  SendAwaited(window, m.message, m.wParam, m.lParam);
 }
 
 // Running and reachable: the same marked window answers, its icon shows and the library
@@ -129,8 +128,8 @@ TEST_F(TollanEndTest, AtTheEndOfTheSessionTheSettingIsOnDiskBeforeEndSessionRetu
   // The setting in force came from the file; with the file gone only a save brings it back.
   ASSERT_TRUE(DeleteFileA(AppSettingsPath().c_str()));
   const auto send = [&](UINT message, WPARAM wParam, LPARAM lParam) {
-    DWORD_PTR result = 0xDEAD;
-    EXPECT_NE(SendMessageTimeoutA(app.Hidden(), message, wParam, lParam, SMTO_ABORTIFHUNG, 20000, &result), 0);
+    const DWORD_PTR result = SendAwaited(app.Hidden(), message, wParam, lParam);
+    EXPECT_NE(result, 0xDEADu) << "no answer";
     return result;
   };
   EXPECT_EQ(send(WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), static_cast<DWORD_PTR>(TRUE)) << "the session may end";
@@ -183,8 +182,7 @@ TEST_F(TollanEndTest, TheLibraryEndsWhileTheToolbarAndItsPreviewStillStand) {
       const std::lock_guard<std::mutex> held(lock);
       ending = true;
     }
-    DWORD_PTR result = 0;
-    SendMessageTimeoutA(app.Hidden(), c.message, c.wParam, 0, SMTO_ABORTIFHUNG, 20000, &result);
+    SendAwaited(app.Hidden(), c.message, c.wParam, 0);
     EXPECT_EQ(app.WaitExit(), 0);
     ASSERT_TRUE(WaitUntil([&] { return watch.Ended(); }));
 

@@ -294,11 +294,9 @@ TEST_F(TollanTest, TheIconComesBackWhenTheTaskbarIsRecreated) {
 }
 
 // The window's answer to one WM_COPYDATA block; 0xDEAD when the send itself failed.
-DWORD_PTR SendBlock(HWND window, ULONG_PTR code, const void* data, DWORD size) {
+DWORD_PTR SendBlock(HWND window, ULONG_PTR code, const void* data, DWORD size, WPARAM from = 0) {
   COPYDATASTRUCT block{code, size, const_cast<void*>(data)};
-  DWORD_PTR result = 0xDEAD;
-  SendMessageTimeoutA(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block), SMTO_ABORTIFHUNG, 10000, &result);
-  return result;
+  return SendAwaited(window, WM_COPYDATA, from, reinterpret_cast<LPARAM>(&block));
 }
 
 TEST_F(TollanTest, CopyDataWithCode1345AndDataIsAcceptedAndItsCopyFreed) {
@@ -383,10 +381,7 @@ TEST_F(TollanTest, HostileCopyDataAndPipeRequestsNeitherCrashNorStallIt) {
     std::vector<unsigned char> data(size);
     for (auto& b : data) b = static_cast<unsigned char>(random());
     for (ULONG_PTR code : {ULONG_PTR{1345}, ULONG_PTR{0}, ULONG_PTR{1045}, ~ULONG_PTR{0}}) {
-      COPYDATASTRUCT block{code, size, data.data()};
-      DWORD_PTR result = 0;
-      SendMessageTimeoutA(app.Hidden(), WM_COPYDATA, random(), reinterpret_cast<LPARAM>(&block), SMTO_ABORTIFHUNG,
-                          20000, &result);
+      SendBlock(app.Hidden(), code, data.data(), size, random());
     }
   }
   for (int i = 0; i < 200; ++i) {
