@@ -23,8 +23,9 @@ std::string MutexNameForThisSystem() {
 int CTollanApp::Run(HINSTANCE instance) {
   if (!InitInstance(instance)) return 0;
   const int code = MessageLoop();
-  // Destroying the window finalises the library; deleting the object then stops the
-  // pipe server; the mutex goes with this object.
+  // Deleting the window object finalises the library (unless the end of the session
+  // already did), destroys the window, then stops the pipe server; the mutex goes with
+  // this object.
   mainWindow_.reset();
   return code;
 }

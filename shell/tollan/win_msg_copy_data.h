@@ -1,26 +1,21 @@
-// Keeps the copies of WM_COPYDATA blocks the hidden window received until its own
-// follow-up message frees them. Only blocks recorded here are ever freed, so a forged
-// follow-up with any address does nothing.
+// Takes the WM_COPYDATA blocks (code 1345) other programs send to the hidden window.
+// Nothing reads their content, so a block is copied and the copy freed before the send
+// returns: a copy that waited for a posted follow-up piled up for as long as senders kept
+// the window busy, because sent messages are handled ahead of posted ones. Blocks larger
+// than the largest frame the camera carries are refused, so memory stays bounded however
+// many programs send at once.
 #pragma once
 
-#include <windows.h>
-
 #include <cstddef>
-#include <map>
-#include <memory>
 
-class QS_CWinMsgCopyData {
- public:
-  // Room added after each copy (the block is kept as received; the spare bytes are zero).
-  static constexpr std::size_t kSpareBytes = 21;
+namespace halvik::tollan {
 
-  // Copies `size` bytes; the copy's address, or null when there is nothing to copy or
-  // no memory for it.
-  void* Add(const void* data, std::size_t size);
-  // Frees the copy at `buffer`; false when no such copy is held.
-  bool Remove(const void* buffer);
-  std::size_t Count() const { return blocks_.size(); }
+// Room added after each copy (the block is kept as received; the spare bytes are zero).
+inline constexpr std::size_t kCopyDataSpareBytes = 21;
+// 720 x 480 x 3 bytes (the largest camera frame) rounded up to a whole MiB.
+inline constexpr std::size_t kCopyDataMaxBytes = std::size_t{1} << 20;
 
- private:
-  std::map<const void*, std::unique_ptr<unsigned char[]>> blocks_;
-};
+// Whether the block was taken: false for no data, a block over the limit, or no memory.
+bool TakeCopyDataBlock(const void* data, std::size_t size);
+
+}  // namespace halvik::tollan

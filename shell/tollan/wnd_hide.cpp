@@ -35,7 +35,11 @@ bool CWndHide::RegisterHiddenClass(HINSTANCE instance) {
 }
 
 CWndHide::~CWndHide() {
-  if (window_) DestroyWindow(window_);
+  End();
+  if (window_) {
+    destroying_ = true;
+    DestroyWindow(window_);
+  }
   pipeServer_.Stop();
 }
 
@@ -49,7 +53,9 @@ bool CWndHide::Create(HINSTANCE instance) {
 }
 
 LRESULT CALLBACK CWndHide::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
+  // Only the window's own creation carries the object: another program can send these
+  // messages too, with any creation parameter.
+  if (message == WM_NCCREATE && GetWindowLongPtrW(window, GWLP_USERDATA) == 0) {
     auto* created = static_cast<CWndHide*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
     created->window_ = window;
@@ -58,6 +64,7 @@ LRESULT CALLBACK CWndHide::WindowProc(HWND window, UINT message, WPARAM wParam, 
   auto* self = reinterpret_cast<CWndHide*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (!self) return DefWindowProcW(window, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
+    if (!self->destroying_) return 0;  // sent or posted by another program
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     self->window_ = nullptr;
     return DefWindowProcW(window, message, wParam, lParam);
@@ -72,10 +79,21 @@ LRESULT CALLBACK CWndHide::WindowProc(HWND window, UINT message, WPARAM wParam, 
 LRESULT CWndHide::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
-      return OnCreate();
-    case WM_DESTROY:
-      OnDestroy();
+      return stage_ == Stage::kNew ? OnCreate() : 0;
+    case WM_CLOSE:
+      // Another program asks the application to end (the default would destroy only
+      // this window and leave the process running without it): the menu's quit.
+      PostQuitMessage(0);
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      return OnEndSession(wParam != 0);
+    default:
       break;
+  }
+  if (stage_ != Stage::kRunning) return DefWindowProcW(window_, message, wParam, lParam);
+  switch (message) {
     case WM_TIMER:
       if (wParam == kIconTimer) {
         OnTimer();
@@ -95,8 +113,7 @@ LRESULT CWndHide::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       PostMessageW(window_, WM_COMMAND, ID_APP_QUIT, 0);
       return 0;
     case kMsgCopyDataReceived:
-      copyData_.Remove(reinterpret_cast<const void*>(lParam));
-      return 0;
+      return 0;  // no copy waits for it any more
     case WM_COPYDATA:
       return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     default:
@@ -110,7 +127,7 @@ LRESULT CWndHide::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CWndHide::OnCreate() {
-  SetPropA(window_, kWindowProperty, reinterpret_cast<HANDLE>(1));
+  stage_ = Stage::kStarting;
   char title[64] = {};
   LoadStringA(instance_, IDS_PRODUCT_TITLE, title, sizeof title);
   idleIcon_ = LoadSmallIcon(instance_, IDI_IDLE);
@@ -128,20 +145,42 @@ LRESULT CWndHide::OnCreate() {
   taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 
   // The library shows its own message when it cannot start; the window then fails.
-  if (!Merrow_Initialize(window_)) return -1;
+  if (!Merrow_Initialize(window_)) {
+    End();
+    destroying_ = true;
+    return -1;
+  }
   if (!pipeServer_.Start(halvik::pipe::kPipeBaseName, this)) pipeServer_.Stop();
   if (Merrow_GetState() & kStateWizardAtStart) PostMessageW(window_, WM_COMMAND, ID_WIZARD, 0);
   SetTimer(window_, kIconTimer, kIconTimerMs, nullptr);
+  // Other programs find the window by its property once it handles what they send.
+  stage_ = Stage::kRunning;
+  SetPropA(window_, kWindowProperty, reinterpret_cast<HANDLE>(1));
   return 0;
 }
 
-void CWndHide::OnDestroy() {
+void CWndHide::End() {
+  if (stage_ == Stage::kEnded || !window_) return;
+  stage_ = Stage::kEnded;
   RemovePropA(window_, kWindowProperty);
-  // Stores the setting in force (only when the library really started) and ends the
-  // engine while the pipe server still runs; the server stops with this object.
-  Merrow_Finalize();
   KillTimer(window_, kIconTimer);
+  // Stores the setting in force (only when the library really started) and ends the
+  // engine while the pipe server still runs; the server stops with this object. Windows
+  // destroys the owned toolbar before this window's WM_DESTROY, so finalising there let
+  // the engine draw into a dead preview and notify a dead toolbar.
+  Merrow_Finalize();
   Shell_NotifyIconA(NIM_DELETE, &trayIcon_);
+}
+
+LRESULT CWndHide::OnEndSession(bool ending) {
+  // Windows may end the process as soon as this returns: the setting must be on disk by
+  // then. A cancelled end of session changes nothing. While the library is still
+  // starting, the stored setting is the one in force and the library must not end
+  // under its own start: the loop's end finalises it.
+  if (!ending) return 0;
+  if (stage_ == Stage::kRunning) End();
+  PostQuitMessage(0);
+  return 0;
 }
 
 void CWndHide::AddTrayIcon() { Shell_NotifyIconA(NIM_ADD, &trayIcon_); }
@@ -254,14 +293,8 @@ void CWndHide::RunLibraryCommand(unsigned id) {
 }
 
 BOOL CWndHide::OnCopyData(const COPYDATASTRUCT* data) {
-  if (!data || data->cbData == 0 || data->dwData != kCopyDataCode) return FALSE;
-  void* copy = copyData_.Add(data->lpData, data->cbData);
-  if (!copy) return FALSE;
-  // A full queue cannot carry the follow-up: the copy goes at once instead of waiting.
-  if (!PostMessageW(window_, kMsgCopyDataReceived, kCopyDataCode, reinterpret_cast<LPARAM>(copy))) {
-    copyData_.Remove(copy);
-  }
-  return TRUE;
+  if (!data || data->dwData != kCopyDataCode) return FALSE;
+  return TakeCopyDataBlock(data->lpData, data->cbData) ? TRUE : FALSE;
 }
 
 int CWndHide::OnRequestKind3(const void* body, std::uint32_t bodyLength, std::uint32_t message, std::uint32_t) {

@@ -2,6 +2,7 @@
 
 #include <psapi.h>
 
+#include "shell/tollan/tollan_ids.h"
 #include "tests/support/test_support.h"
 
 namespace halvik::test {
@@ -13,6 +14,12 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     Sleep(30);
   }
   return true;
+}
+
+DWORD_PTR SendAwaited(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR failed) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, 30000, &result)) return failed;
+  return result;
 }
 
 namespace {
@@ -116,8 +123,7 @@ int TollanProcess::WaitExit(DWORD timeoutMs) {
 }
 
 bool TollanProcess::Responsive() const {
-  DWORD_PTR result = 0;
-  return SendMessageTimeoutA(hidden_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result) != 0;
+  return SendAwaited(hidden_, WM_NULL, 0, 0, 1) == 0;
 }
 
 std::size_t TollanProcess::CommittedBytes() const { return CommittedBytesOf(process_.Get()); }
@@ -168,6 +174,49 @@ sScreenPixels GrabScreen(const RECT& rect) {
   ReleaseDC(nullptr, screen);
   if (grab.pixels.empty()) return {};
   return grab;
+}
+
+RECT TrayArea() {
+  RECT rect{};
+  const HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
+  if (tray) GetWindowRect(tray, &rect);
+  return rect;
+}
+
+TrayShows TrayIcon() {
+  const sScreenPixels grab = GrabScreen(TrayArea());
+  int teal = 0, grey = 0;
+  for (std::uint32_t p : grab.pixels) {
+    teal += p == 0x19B3A6;
+    grey += p == 0x8A96A1;
+  }
+  if (teal > 8) return TrayShows::kOnAir;
+  return grey > 8 ? TrayShows::kIdle : TrayShows::kNothing;
+}
+
+bool MutexExists(const char* name) {
+  const halvik::UniqueHandle named(OpenMutexA(SYNCHRONIZE, FALSE, name));
+  return named.Valid();
+}
+
+sToolbar WaitToolbar(DWORD processId) {
+  sToolbar found;
+  WaitUntil([&] {
+    for (const sTopWindow& top : TopWindowsOf(processId)) {
+      if (GetDlgItem(top.window, kToolbarPlay)) found = {top.window, GetDlgItem(top.window, kToolbarPreview)};
+    }
+    return found.window != nullptr;
+  });
+  return found;
+}
+
+bool HandleMarker(const TollanProcess& app, HWND toolbar) {
+  for (int i = 0; i < 2; ++i) {
+    const bool shown = IsWindowVisible(toolbar) != FALSE;
+    app.PostCommand(ID_TOOLBAR);
+    if (!WaitUntil([&] { return (IsWindowVisible(toolbar) != FALSE) != shown; })) return false;
+  }
+  return true;
 }
 
 namespace {

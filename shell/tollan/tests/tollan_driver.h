@@ -16,6 +16,12 @@ namespace halvik::test {
 
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000);
 
+// Sends a message to another program's window and waits for its answer (the result, or
+// `failed` when none came within 30 s). Never SMTO_ABORTIFHUNG: Wine counts a thread
+// that has not asked for messages for 5 s (a start on a loaded machine) as hung, and
+// then drops the message without delivering it.
+DWORD_PTR SendAwaited(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR failed = 0xDEAD);
+
 // The visible top-level windows of a process: handle, class, caption and rectangle.
 struct sTopWindow {
   HWND window = nullptr;
@@ -78,6 +84,30 @@ struct sScreenPixels {
   std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 sScreenPixels GrabScreen(const RECT& rect);
+
+// The notification area as drawn: which of the application's two tray icons it shows,
+// told by the camera body's colour (teal on air, grey when idle; see make_skins.sh).
+enum class TrayShows { kNothing, kIdle, kOnAir };
+RECT TrayArea();
+TrayShows TrayIcon();
+
+// Whether a kernel object of this name exists (the running copy's mutex).
+bool MutexExists(const char* name);
+inline constexpr char kInstanceMutex[] = "Global\\HALVIKCAM_MUTEX_WIN_APP";
+
+// The toolbar (modeless dialog of the library, found by its play button) and its preview
+// area, once the application shows them.
+struct sToolbar {
+  HWND window = nullptr;
+  HWND preview = nullptr;
+};
+sToolbar WaitToolbar(DWORD processId);
+inline constexpr int kToolbarPlay = 3018, kToolbarQuit = 3021, kToolbarPreview = 221;
+
+// A marker through the application's queue: the toolbar toggled by posted commands,
+// twice, each toggle awaited. Whatever was posted to the application before has then
+// been handled, and the library still answers its commands.
+bool HandleMarker(const TollanProcess& app, HWND toolbar);
 
 // Counts the windows a process creates or shows while it lives (an out-of-context event
 // hook: the events arrive as messages, so the waiting thread pumps them).

@@ -7,17 +7,17 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "control/pipe/pipe_client.h"
-#include "control/tests/settings_file.h"
 #include "shell/pipe_request.h"
-#include "shell/tollan/tests/tollan_driver.h"
-#include "shell/tollan/tollan_ids.h"
+#include "shell/tollan/tests/tollan_fixture.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_support.h"
 
@@ -28,7 +28,6 @@ constexpr UINT kTrayCallback = WM_USER + 10;
 constexpr UINT kCopyDataFreed = WM_USER + 21;
 constexpr UINT kPipeQuit = WM_USER + 221;
 constexpr int kWizardHost = 3000, kWizardCross = 3054;
-constexpr int kToolbarPlay = 3018, kToolbarQuit = 3021;
 const wchar_t kSettingsCaption[] = L"設定";
 
 // The wizard frame (dialog 2001): the page host and the close cross.
@@ -93,28 +92,6 @@ std::vector<RowLook> MenuRows(HWND menuWindow) {
   return rows;
 }
 
-// The notification area as drawn: which of the application's two tray icons it shows,
-// told by the camera body's colour (teal on air, grey when idle; see make_skins.sh).
-enum class TrayShows { kNothing, kIdle, kOnAir };
-
-RECT TrayArea() {
-  RECT rect{};
-  const HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
-  if (tray) GetWindowRect(tray, &rect);
-  return rect;
-}
-
-TrayShows TrayIcon() {
-  const sScreenPixels grab = GrabScreen(TrayArea());
-  int teal = 0, grey = 0;
-  for (std::uint32_t p : grab.pixels) {
-    teal += p == 0x19B3A6;
-    grey += p == 0x8A96A1;
-  }
-  if (teal > 8) return TrayShows::kOnAir;
-  return grey > 8 ? TrayShows::kIdle : TrayShows::kNothing;
-}
-
 // The rows once the whole menu has been drawn (eight rows and the separator).
 std::vector<RowLook> DrawnMenuRows(HWND menuWindow) {
   std::vector<RowLook> rows;
@@ -122,21 +99,8 @@ std::vector<RowLook> DrawnMenuRows(HWND menuWindow) {
   return rows;
 }
 
-class TollanTest : public testing::Test {
+class TollanTest : public TollanFixture {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(RunCommand("regsvr32.exe /s \"" + SiblingPath("Pellam.ax") + "\""), 0);
-  }
-  void SetUp() override {
-    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Halvik\\Merrow");
-    DeleteFileA(AppSettingsPath().c_str());
-    SetStartExecWizard(0);
-  }
-  // Starts the application and waits for its hidden window and its toolbar.
-  void Start(TollanProcess& app) {
-    ASSERT_TRUE(app.Start());
-    ASSERT_TRUE(app.WaitHiddenWindow()) << "exit code " << app.WaitExit(0);
-  }
   // Opens the tray menu as a right click on the icon does; the menu's window.
   HWND OpenTrayMenu(const TollanProcess& app) {
     SetCursorPos(600, 700);
@@ -148,11 +112,6 @@ class TollanTest : public testing::Test {
   void CloseTrayMenu(const TollanProcess& app, HWND menu) {
     PostMessageA(app.Hidden(), WM_CANCELMODE, 0, 0);
     WaitUntil([&] { return !IsWindowVisible(menu); });
-  }
-  // Quits through the menu's command and expects a clean end.
-  void Quit(TollanProcess& app) {
-    app.PostCommand(ID_APP_QUIT);
-    EXPECT_EQ(app.WaitExit(), 0);
   }
 };
 
@@ -197,13 +156,9 @@ TEST_F(TollanTest, ASecondCopyExitsAtOnceShowsNothingAndLeavesTheFirstAlone) {
   EXPECT_EQ(GetForegroundWindow(), foregroundBefore);
   EXPECT_TRUE(first.Running());
   // The running copy's name, in the global namespace, goes with it.
-  const auto nameExists = [] {
-    halvik::UniqueHandle named(OpenMutexA(SYNCHRONIZE, FALSE, "Global\\HALVIKCAM_MUTEX_WIN_APP"));
-    return named.Valid();
-  };
-  EXPECT_TRUE(nameExists());
+  EXPECT_TRUE(MutexExists(kInstanceMutex));
   Quit(first);
-  EXPECT_FALSE(nameExists());
+  EXPECT_FALSE(MutexExists(kInstanceMutex));
 }
 
 TEST_F(TollanTest, TheWizardOpensOnceTheLoopRunsOnlyWhenStartExecWizardAsks) {
@@ -306,11 +261,8 @@ TEST_F(TollanTest, TheTrayIconIsOnAirWhilePlayingAndIdleAfterPauseOrStop) {
                         {ID_CAPTURE_STOP, TrayShows::kIdle, "tollan-tray-stopped"}};
   // The toolbar's play button shows the capture state the library holds: the icon is
   // timed from the moment the button changes.
-  HWND play = nullptr;
-  ASSERT_TRUE(WaitUntil([&] {
-    for (const sTopWindow& top : TopWindowsOf(app.Id())) play = play ? play : GetDlgItem(top.window, kToolbarPlay);
-    return play != nullptr;
-  }));
+  const HWND play = GetDlgItem(WaitToolbar(app.Id()).window, kToolbarPlay);
+  ASSERT_TRUE(play);
   const auto playing = [&] { return SendMessageA(play, BM_GETCHECK, 0, 0) == BST_CHECKED; };
   for (const Step& step : steps) {
     app.PostCommand(step.command);
@@ -322,7 +274,7 @@ TEST_F(TollanTest, TheTrayIconIsOnAirWhilePlayingAndIdleAfterPauseOrStop) {
     if (step.picture) SaveScreenshot(step.picture);
   }
   Quit(app);
-  EXPECT_EQ(TrayIcon(), TrayShows::kNothing) << "the icon goes with the application";
+  EXPECT_TRUE(WaitUntil([] { return TrayIcon() == TrayShows::kNothing; })) << "the icon goes with the application";
 }
 
 TEST_F(TollanTest, TheIconComesBackWhenTheTaskbarIsRecreated) {
@@ -341,45 +293,80 @@ TEST_F(TollanTest, TheIconComesBackWhenTheTaskbarIsRecreated) {
   Quit(app);
 }
 
+// The window's answer to one WM_COPYDATA block; 0xDEAD when the send itself failed.
+DWORD_PTR SendBlock(HWND window, ULONG_PTR code, const void* data, DWORD size, WPARAM from = 0) {
+  COPYDATASTRUCT block{code, size, const_cast<void*>(data)};
+  return SendAwaited(window, WM_COPYDATA, from, reinterpret_cast<LPARAM>(&block));
+}
+
 TEST_F(TollanTest, CopyDataWithCode1345AndDataIsAcceptedAndItsCopyFreed) {
   TollanProcess app;
   Start(app);
-  const auto send = [&](ULONG_PTR code, const void* data, DWORD size) {
-    COPYDATASTRUCT block{code, size, const_cast<void*>(data)};
-    DWORD_PTR result = 0xDEAD;
-    SendMessageTimeoutA(app.Hidden(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block), SMTO_ABORTIFHUNG, 10000,
-                        &result);
-    return result;
+  const HWND toolbar = WaitToolbar(app.Id()).window;
+  ASSERT_TRUE(toolbar);
+  const char text[] = "Pavoluna";
+  // Up to the largest camera frame, rounded up to a whole MiB, a block is taken.
+  constexpr DWORD kLimit = 1 << 20;
+  const std::vector<char> large(kLimit + 1, 'l');
+  struct Case {
+    ULONG_PTR code;
+    const void* data;
+    DWORD size;
+    DWORD_PTR answer;
   };
-  const char data[] = "Pavoluna";
-  EXPECT_EQ(send(1345, data, sizeof data), TRUE);
-  EXPECT_EQ(send(1345, nullptr, 0), FALSE);
-  EXPECT_EQ(send(1345, data, 0), FALSE);
-  EXPECT_EQ(send(1346, data, sizeof data), FALSE);
-  EXPECT_EQ(send(0, data, sizeof data), FALSE);
+  const Case cases[] = {{1345, text, sizeof text, TRUE},  {1345, nullptr, 0, FALSE},       {1345, text, 0, FALSE},
+                        {1346, text, sizeof text, FALSE}, {0, text, sizeof text, FALSE},   {1345, large.data(), kLimit, TRUE},
+                        {1345, large.data(), kLimit + 1, FALSE}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SendBlock(app.Hidden(), c.code, c.data, c.size), c.answer) << "code " << c.code << ", " << c.size << " bytes";
+  }
 
-  // Many blocks: each copy goes with its follow-up message, so nothing stays behind.
-  std::vector<char> block(64 * 1024, 'x');
-  for (int i = 0; i < 200; ++i) send(1345, block.data(), static_cast<DWORD>(block.size()));
-  ASSERT_TRUE(app.Responsive());
+  // Three programs send 1000 blocks of 64 KiB each at once. The peak is sampled while
+  // they send; the rest is read once the application has handled a marker after them.
+  const std::vector<char> block(64 * 1024, 'x');
+  const auto sendMany = [&](int count) {
+    int refused = 0;
+    for (int i = 0; i < count; ++i) refused += SendBlock(app.Hidden(), 1345, block.data(), 64 * 1024) != TRUE;
+    return refused;
+  };
+  ASSERT_EQ(sendMany(200), 0);
+  ASSERT_TRUE(HandleMarker(app, toolbar));
   const std::size_t before = app.CommittedBytes();
-  constexpr int kBlocks = 5000;
-  for (int i = 0; i < kBlocks; ++i) ASSERT_EQ(send(1345, block.data(), static_cast<DWORD>(block.size())), TRUE);
-  ASSERT_TRUE(app.Responsive());
+  ASSERT_GT(before, 0u) << "the process's memory could not be read";
+  constexpr int kSenders = 3, kBlocksEach = 1000;
+  std::atomic<int> refused{0}, sending{kSenders};
+  std::atomic<std::size_t> peak{before};
+  std::vector<std::thread> senders;
+  for (int i = 0; i < kSenders; ++i) {
+    senders.emplace_back([&] {
+      refused += sendMany(kBlocksEach);
+      --sending;
+    });
+  }
+  while (sending > 0) {
+    const std::size_t now = app.CommittedBytes();
+    if (now > peak) peak = now;
+    Sleep(5);  // a sampling interval, not a wait for anything
+  }
+  for (std::thread& sender : senders) sender.join();
+  ASSERT_TRUE(HandleMarker(app, toolbar));
   const std::size_t after = app.CommittedBytes();
   const long long growth = static_cast<long long>(after) - static_cast<long long>(before);
-  std::printf("[ figure ] %d blocks of 64 KB (%d MB in all): committed bytes %zu -> %zu, growth %lld KB\n", kBlocks,
-              kBlocks / 16, before, after, growth / 1024);
-  ASSERT_GT(before, 0u) << "the process's memory could not be read";
-  // The same reading of a process (this one) that keeps 64 MB shows them.
+  const long long peakGrowth = static_cast<long long>(peak.load()) - static_cast<long long>(before);
+  std::printf("[ figure ] %d x %d blocks of 64 KiB (%d MiB in all): committed %zu KiB, peak +%lld KiB, after +%lld KiB\n",
+              kSenders, kBlocksEach, kSenders * kBlocksEach / 16, before / 1024, peakGrowth / 1024, growth / 1024);
+  EXPECT_EQ(refused, 0);
+  EXPECT_LT(peakGrowth, 32ll << 20) << "copies waiting for a follow-up would hold up to " << kSenders * kBlocksEach / 16
+                                    << " MiB";
+  EXPECT_LT(growth, 8ll << 20);
+  // The same reading of a process (this one) that keeps 64 MiB shows them.
   {
     halvik::UniqueHandle self(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, GetCurrentProcessId()));
     const std::size_t mineBefore = CommittedBytesOf(self.Get());
     std::vector<char> kept(64 << 20, 'k');
     const std::size_t mineAfter = CommittedBytesOf(self.Get());
-    EXPECT_GT(mineAfter, mineBefore + (48 << 20)) << "the reading would not see a leak";
+    EXPECT_GT(mineAfter, mineBefore + (48 << 20)) << "the reading would not see a pile-up";
   }
-  EXPECT_LT(growth, 8ll * 1024 * 1024) << "a leak would keep about " << kBlocks / 16 << " MB";
   Quit(app);
 }
 
@@ -394,10 +381,7 @@ TEST_F(TollanTest, HostileCopyDataAndPipeRequestsNeitherCrashNorStallIt) {
     std::vector<unsigned char> data(size);
     for (auto& b : data) b = static_cast<unsigned char>(random());
     for (ULONG_PTR code : {ULONG_PTR{1345}, ULONG_PTR{0}, ULONG_PTR{1045}, ~ULONG_PTR{0}}) {
-      COPYDATASTRUCT block{code, size, data.data()};
-      DWORD_PTR result = 0;
-      SendMessageTimeoutA(app.Hidden(), WM_COPYDATA, random(), reinterpret_cast<LPARAM>(&block), SMTO_ABORTIFHUNG,
-                          20000, &result);
+      SendBlock(app.Hidden(), code, data.data(), size, random());
     }
   }
   for (int i = 0; i < 200; ++i) {
@@ -464,13 +448,8 @@ TEST_F(TollanTest, QuitThroughThePipeEndsLikeTheMenusQuit) {
     }
     if (c.way == 2) PostMessageA(app.Hidden(), kPipeQuit, 0, 0);
     if (c.way == 3) {
-      HWND quit = nullptr;
-      ASSERT_TRUE(WaitUntil([&] {
-        for (const sTopWindow& top : TopWindowsOf(app.Id())) {
-          if (GetDlgItem(top.window, kToolbarPlay)) quit = GetDlgItem(top.window, kToolbarQuit);
-        }
-        return quit != nullptr;
-      }));
+      const HWND quit = GetDlgItem(WaitToolbar(app.Id()).window, kToolbarQuit);
+      ASSERT_TRUE(quit);
       PostMessageA(quit, BM_CLICK, 0, 0);
       HWND question = nullptr;
       ASSERT_TRUE(WaitUntil([&] { return (question = FindTopWindow(app.Id(), "#32770", L"Pavoluna")) != nullptr; }));
@@ -516,7 +495,7 @@ TEST_F(TollanTest, WhenTheLibraryCannotStartTheStoredSettingIsKeptAndTheProcessE
   EXPECT_GE(boxes, 1);
   EXPECT_EQ(app.WaitExit(), 0);
   EXPECT_EQ(ReadWholeFile(AppSettingsPath()), stored) << "the default setting must not replace the stored one";
-  EXPECT_EQ(TrayIcon(), TrayShows::kNothing);
+  EXPECT_TRUE(WaitUntil([] { return TrayIcon() == TrayShows::kNothing; }));
   // The name was released: a copy on a system the engine accepts starts.
   TollanProcess next;
   Start(next);
