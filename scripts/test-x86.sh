@@ -26,6 +26,5 @@ export HALVIK_WINEARCH=win32 HALVIK_BUILD_DIR=$PWD/build/win32
 . scripts/wineenv.sh
 wineenv_start
 trap wineenv_stop EXIT
-# As for x64, a program that fails or hangs gets one more run: a few tests wait for
-# other processes within fixed limits, which emulation on a loaded machine stretches.
-ctest --preset win32 "${labels[@]}" --no-tests=error --repeat until-pass:2
+# As for x64, every program must pass on its first run.
+ctest --preset win32 "${labels[@]}" --no-tests=error

@@ -30,12 +30,8 @@ rc=0
   . scripts/wineenv.sh
   wineenv_start || exit 1
   trap wineenv_stop EXIT
-  # Wine's own system clock can, rarely and under heavy load, hang a client's graph while
-  # it is released (its advise thread misses the stop), and under Xvfb a late pointer
-  # event can undo a test's real mouse move; a test program that fails or hangs is run
-  # up to three more times before the run counts as failed (the toolbar's corner drag has
-  # been seen to stop a step short twice in a row).
-  ctest --preset win64 --repeat until-pass:4
+  # Every program must pass on its first run: a test that fails now and then is a fault.
+  ctest --preset win64
 ) || rc=1
 
 echo "== tests: win64 under Wine reporting Windows 10 (label win10)"
