@@ -21,8 +21,15 @@ class Receiver {
     char dir[MAX_PATH];
     GetTempPathA(MAX_PATH, dir);
     log_ = std::string(dir) + tag_ + ".log";
+    deferred_ = options.find("--deferred") != std::string::npos;
     started_ = process_.Start("test_receiver.exe", tag_ + " \"" + log_ + "\" " + options) &&
-               test::WaitForNamedEvent(tag_ + "-ready", 20000);
+               test::WaitForNamedEvent(tag_ + (deferred_ ? "-loaded" : "-ready"), 20000);
+  }
+  // With "--deferred": the window appears now, in a process that is already running.
+  bool ShowWindowNow() {
+    if (!deferred_ || !started_) return false;
+    test::SetNamedEvent(tag_ + "-go");
+    return test::WaitForNamedEvent(tag_ + "-ready", 20000);
   }
   ~Receiver() {
     Close();
@@ -39,6 +46,7 @@ class Receiver {
   std::string tag_, log_;
   ChildProcess process_;
   bool started_ = false;
+  bool deferred_ = false;
 };
 
 inline std::string InfoLine(int w, int h, int bit, int fps) {

@@ -223,13 +223,16 @@ TEST_F(SorrelTest, GetExecuteInfoAsksInOrderAndMapsTheReplies) {
 TEST_F(SorrelTest, ReceiverSearchIsThrottledWhileTheWindowLives) {
   Receiver first;
   ASSERT_TRUE(first.Started());
+  // Its process is started now; its window comes only after the first frame, so that
+  // the second frame follows the first well within the second of the rule.
+  Receiver second("--deferred");
+  ASSERT_TRUE(second.Started());
   Open();
   EXPECT_EQ(Send({80, 60, 24, 30}, 1), 1);
 
   // A newer window comes first in the enumeration, but the known one stays in use
   // until a second has passed.
-  Receiver second;
-  ASSERT_TRUE(second.Started());
+  ASSERT_TRUE(second.ShowWindowNow());
   EXPECT_EQ(Send({80, 60, 24, 30}, 2), 1);
   Sleep(1200);
   EXPECT_EQ(Send({80, 60, 24, 30}, 3), 1);

@@ -2,7 +2,11 @@
 // window of the receiver class and records every WM_COPYDATA it gets, one line per
 // message, in a log file the test reads back.
 //   test_receiver <tag> <log file> [--refuse-setinfo N] [--hang-ms N] [--reply W H F B] [--reader]
+//                 [--deferred]
 // --reader: the window says that it reads the shared frame section, as the camera's does.
+// --deferred: the process starts, signals "<tag>-loaded" and makes its window only once
+// "<tag>-go" is set, so that a test can time the window's appearance without the cost of
+// starting a process.
 // Signals the event "<tag>-ready" once the window exists; ends when "<tag>-quit" is set.
 #include <windows.h>
 
@@ -68,9 +72,10 @@ int main(int argc, char** argv) {
   const std::string tag = argv[1];
   g_log = std::fopen(argv[2], "w");
   if (!g_log) return 3;
-  bool reader = false;
+  bool reader = false, deferred = false;
   for (int i = 3; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--reader")) reader = true;
+    else if (!std::strcmp(argv[i], "--deferred")) deferred = true;
     else if (!std::strcmp(argv[i], "--refuse-setinfo") && i + 1 < argc) g_refuseSetInfo = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--hang-ms") && i + 1 < argc) g_hangMs = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--reply") && i + 4 < argc)
@@ -82,6 +87,15 @@ int main(int argc, char** argv) {
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.lpszClassName = halvik::kReceiverWindowClass;
   if (!RegisterClassA(&wc)) return 4;
+  if (deferred) {
+    HANDLE loaded = CreateEventA(nullptr, TRUE, FALSE, (tag + "-loaded").c_str());
+    HANDLE go = CreateEventA(nullptr, TRUE, FALSE, (tag + "-go").c_str());
+    SetEvent(loaded);
+    const DWORD woke = WaitForSingleObject(go, 60000);
+    CloseHandle(go);
+    CloseHandle(loaded);
+    if (woke != WAIT_OBJECT_0) return 6;
+  }
   HWND window = CreateWindowA(halvik::kReceiverWindowClass, "receiver", WS_OVERLAPPEDWINDOW, 32, 32, 256,
                               256, nullptr, nullptr, wc.hInstance, nullptr);
   if (!window) return 5;
