@@ -227,35 +227,14 @@ TEST_F(WindowsVersionsTest, TheProcessIsPerMonitorDpiAware) {
 // The display scaled to 150 % while this lives (programs started meanwhile see it).
 class ScaledDisplay {
  public:
-  explicit ScaledDisplay(DWORD dpi) {
-    UniqueRegKey key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key.Put(),
-                        nullptr) != ERROR_SUCCESS)
-      return;
-    DWORD size = sizeof old_;
-    hadOld_ = RegQueryValueExA(key.Get(), "LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&old_), &size) ==
-              ERROR_SUCCESS;
-    ok_ = RegSetValueExA(key.Get(), "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi) ==
-          ERROR_SUCCESS;
-  }
-  ~ScaledDisplay() {
-    UniqueRegKey key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, KEY_WRITE, key.Put()) != ERROR_SUCCESS) return;
-    if (hadOld_) {
-      RegSetValueExA(key.Get(), "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_), sizeof old_);
-    } else {
-      RegDeleteValueA(key.Get(), "LogPixels");
-    }
-  }
-  ScaledDisplay(const ScaledDisplay&) = delete;
-  ScaledDisplay& operator=(const ScaledDisplay&) = delete;
+  explicit ScaledDisplay(DWORD dpi) : ok_(SetNumber(HKEY_CURRENT_USER, kDesktopKey, "LogPixels", dpi)) {}
   bool Ok() const { return ok_; }
 
  private:
   static constexpr char kDesktopKey[] = "Control Panel\\Desktop";
-  DWORD old_ = 0;
-  bool hadOld_ = false;
-  bool ok_ = false;
+  // Declared first, so that it is saved before the new value goes in.
+  SavedValue logPixels_{HKEY_CURRENT_USER, kDesktopKey, "LogPixels"};
+  bool ok_;
 };
 
 // On a display scaled to 150 % the skinned toolbar keeps its pixel size and stays whole:
