@@ -23,12 +23,11 @@ namespace {
 
 using halvik::CamVideoInfo;
 
+// The handle stays open until the process ends: a named event lives only while someone
+// holds it, and the test may open it only after it was set.
 void SetEvent(const std::string& name) {
   HANDLE event = CreateEventA(nullptr, TRUE, FALSE, name.c_str());
-  if (event) {
-    ::SetEvent(event);
-    CloseHandle(event);
-  }
+  if (event) ::SetEvent(event);
 }
 
 bool WaitEvent(const std::string& name) {

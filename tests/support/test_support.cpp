@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <mutex>
 
 #include "sender/camera_transport.h"
@@ -13,6 +14,12 @@ namespace {
 
 std::mutex g_traceLock;
 std::vector<std::string> g_traceLines;
+
+// Every event this process has set, kept open until it exits: a named event lives only
+// while someone holds a handle, so one set and closed before the other side opened it
+// would be lost, and that side would wait for its whole time-out.
+std::mutex g_eventLock;
+std::map<std::string, UniqueHandle> g_setEvents;
 
 // The debug-print exception carries the text's length and address.
 LONG CALLBACK OnException(EXCEPTION_POINTERS* info) {
@@ -105,7 +112,9 @@ bool WaitForNamedEvent(const std::string& name, DWORD timeoutMs) {
 }
 
 void SetNamedEvent(const std::string& name) {
-  UniqueHandle event(CreateEventA(nullptr, TRUE, FALSE, name.c_str()));
+  std::lock_guard<std::mutex> lock(g_eventLock);
+  UniqueHandle& event = g_setEvents[name];
+  if (!event) event.Reset(CreateEventA(nullptr, TRUE, FALSE, name.c_str()));
   if (event) SetEvent(event.Get());
 }
 

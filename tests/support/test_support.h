@@ -39,6 +39,8 @@ int RunCommand(const std::string& commandLine, DWORD timeoutMs = 60000, const st
 
 // Waits for an event that another process creates and sets; false on timeout.
 bool WaitForNamedEvent(const std::string& name, DWORD timeoutMs);
+// Sets an event by name and keeps it for the rest of this process, so that the signal
+// waits for a side that opens the event only later.
 void SetNamedEvent(const std::string& name);
 
 std::vector<std::string> ReadLines(const std::string& path);

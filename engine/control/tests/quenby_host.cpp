@@ -79,10 +79,13 @@ int main(int argc, char** argv) {
   }
   if (!Quenby_SetCapSrc(engine, &c) || !Quenby_Execute(engine, kCapCommandRun)) return 5;
 
-  test::SetNamedEvent(tag + "-ready");
+  // Every event is open before "ready", so no signal of the test can come too early;
+  // "answered" is auto-reset and held here, so that each query is answered anew.
   const std::vector<std::string> names{tag + "-quit", tag + "-pause", tag + "-run", tag + "-query"};
   std::vector<HANDLE> events;
   for (const std::string& name : names) events.push_back(CreateEventA(nullptr, FALSE, FALSE, name.c_str()));
+  UniqueHandle answered(CreateEventA(nullptr, FALSE, FALSE, (tag + "-answered").c_str()));
+  test::SetNamedEvent(tag + "-ready");
   int step = 0;
   DWORD idleMs = 0;
   for (bool running = true; running;) {
@@ -105,7 +108,7 @@ int main(int argc, char** argv) {
           std::fprintf(out, "%d %d %d %d\n", ok, info.nWidth, info.nHeight, info.nFps);
           std::fclose(out);
         }
-        test::SetNamedEvent(tag + "-answered");
+        SetEvent(answered.Get());
         break;
       }
       case WAIT_TIMEOUT: running = false; break;  // never outlive a test that went away
