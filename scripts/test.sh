@@ -16,6 +16,8 @@ scripts/install-deps.sh
 x86_ready=1
 scripts/install-x86.sh || x86_ready=0
 scripts/build.sh win64 win32 host
+# The 32-bit client of the x64 run's bitness test, and of the x86 run.
+scripts/install-ffmpeg.sh ia32
 scripts/build-installer.sh
 
 echo "== tests: host (AddressSanitizer, UndefinedBehaviorSanitizer)"

@@ -5,12 +5,11 @@
 #include <windows.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "camera/tests/ffmpeg_support.h"
 #include "camera/tests/frames.h"
 #include "common/win/owners.h"
 #include "sender/camera_transport.h"
@@ -23,44 +22,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 const std::string kFfmpeg = HALVIK_FFMPEG_EXE;
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string TempPath(const std::string& name) {
-  char dir[MAX_PATH];
-  GetTempPathA(MAX_PATH, dir);
-  return std::string(dir) + test::UniqueTag(name.c_str());
-}
-
-// ffmpeg writes pictures top-down; the camera's frames are bottom-up.
-Bytes TopDown(const Bytes& bottomUp, int width, int height) {
-  Bytes flipped(bottomUp.size());
-  const size_t row = static_cast<size_t>(width) * 3;
-  for (int y = 0; y < height; ++y)
-    std::copy_n(bottomUp.begin() + static_cast<long>(y * row), row,
-                flipped.begin() + static_cast<long>((height - 1 - y) * row));
-  return flipped;
-}
-
-void WriteCameraFormat(int width, int height, int fps) {
-  UniqueRegKey key;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kCameraSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, key.Put(),
-                            nullptr),
-            ERROR_SUCCESS);
-  const DWORD values[] = {static_cast<DWORD>(width), static_cast<DWORD>(height), 24, static_cast<DWORD>(fps)};
-  const char* names[] = {kValueWidth, kValueHeight, kValueBit, kValueFps};
-  for (int i = 0; i < 4; ++i)
-    RegSetValueExA(key.Get(), names[i], 0, REG_DWORD, reinterpret_cast<const BYTE*>(&values[i]), sizeof(DWORD));
-}
+using test::ReadText;
+using test::TempPath;
+using test::TopDown;
 
 // Records `frames` frames from the camera into a raw file; ffmpeg's exit code.
-int Record(const std::string& raw, int frames) {
-  return test::RunCommand("\"" + kFfmpeg + "\" -hide_banner -loglevel error -f dshow -i \"video=Halvik VirtualCam\" "
-                          "-frames:v " + std::to_string(frames) + " -f rawvideo -pix_fmt bgr24 -y \"" + raw + "\"",
-                          180000, raw + ".log");
-}
+int Record(const std::string& raw, int frames) { return test::RecordCamera(kFfmpeg, raw, frames); }
 
 class FfmpegClientTest : public ::testing::Test {
  protected:
@@ -118,7 +85,7 @@ TEST_F(FfmpegClientTest, CapturesExactlyTheSentPixels) {
 // Three client processes record at once, each reading the shared section on its own:
 // every one gets the sender's 1280 x 720 frames exactly, whatever the others do.
 TEST_F(FfmpegClientTest, ThreeClientsAtOnceEachGetTheExactPixelsAt1280x720) {
-  WriteCameraFormat(1280, 720, 30);
+  ASSERT_TRUE(test::WriteCameraFormat(1280, 720, 30));
   const std::string tag = test::UniqueTag("ffsender3");
   test::ChildProcess sender;  // ended with the test
   ASSERT_TRUE(sender.Start("camera_sender.exe", tag + " 1280x720x24 steady:7:3000:30"));
