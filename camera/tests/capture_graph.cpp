@@ -163,11 +163,16 @@ void CaptureGraph::OnSample(IMediaSample* sample) {
   sample->GetPointer(&data);
   const long length = sample->GetActualDataLength();
   if (data && length > 0) captured.bytes.assign(data, data + std::min<size_t>(length, keepBytes_));
-  std::lock_guard<std::mutex> guard(lock_);
-  samples_.push_back(std::move(captured));
-  // A test that stops looking must not make the client grow without end.
-  if (samples_.size() > (keepBytes_ <= kSmallSample ? kMaxSmall : kMaxWhole)) samples_.pop_front();
-  arrived_.notify_all();
+  const DWORD holdMs = holdNextMs_.exchange(0);
+  captured.held = holdMs != 0;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    samples_.push_back(std::move(captured));
+    // A test that stops looking must not make the client grow without end.
+    if (samples_.size() > (keepBytes_ <= kSmallSample ? kMaxSmall : kMaxWhole)) samples_.pop_front();
+    arrived_.notify_all();
+  }
+  if (holdMs) Sleep(holdMs);  // on the camera's streaming thread, which delivers the sample
 }
 
 bool CaptureGraph::WaitFor(const std::function<bool(const CapturedSample&)>& accept, DWORD timeoutMs,

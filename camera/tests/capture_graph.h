@@ -23,6 +23,7 @@ struct CapturedSample {
   bool hasTime = false;
   DWORD tick = 0;          // when it arrived
   LONGLONG counter = 0;    // the same, from the performance counter
+  bool held = false;       // the client held the streaming thread up after this one
   std::vector<std::uint8_t> bytes;
 };
 
@@ -54,6 +55,9 @@ class CaptureGraph {
   // Keeps at most this many leading bytes of each sample (the benchmark needs few).
   void SetKeepBytes(size_t keep) { keepBytes_ = keep; }
   long Count() const { return count_; }
+  // The client's callback blocks the camera's streaming thread for `ms` after the next
+  // sample, as a busy client application does.
+  void HoldNextSample(DWORD ms) { holdNextMs_ = ms; }
 
  private:
   class Callback;
@@ -68,6 +72,7 @@ class CaptureGraph {
   std::deque<CapturedSample> samples_;
   size_t keepBytes_ = static_cast<size_t>(-1);
   std::atomic<long> count_{0};
+  std::atomic<DWORD> holdNextMs_{0};
 };
 
 // The registered camera as a client finds it: the video-input-device category's entry

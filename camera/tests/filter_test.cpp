@@ -347,6 +347,30 @@ TEST_F(CameraGraphTest, TimeStampsStartAtZeroOnEveryRunAndKeepToTheGrid) {
   }
 }
 
+// A client that holds the streaming thread up for three periods: the samples after it
+// skip the periods missed instead of going out in a burst, one period apart. A client
+// that stamps samples by arrival would otherwise see two of them land on one frame time.
+TEST_F(CameraGraphTest, AHeldStreamingThreadSkipsThePeriodsItMissed) {
+  constexpr REFERENCE_TIME kPeriod = 330000;
+  ASSERT_TRUE(graph_.WaitFor([](const CapturedSample&) { return true; }, 5000));
+  graph_.HoldNextSample(3 * 33);
+  CapturedSample held;
+  ASSERT_TRUE(graph_.WaitFor([](const CapturedSample& s) { return s.held; }, 5000, &held));
+  std::vector<CapturedSample> after;
+  for (int i = 0; i < 4; ++i) {
+    CapturedSample s;
+    ASSERT_TRUE(graph_.WaitFor([](const CapturedSample&) { return true; }, 5000, &s));
+    after.push_back(std::move(s));
+  }
+  EXPECT_GE(after[0].start - held.start, 3 * kPeriod) << "the missed periods went out late, in a burst";
+  REFERENCE_TIME previous = held.start;
+  for (const CapturedSample& s : after) {
+    EXPECT_EQ(s.start % kPeriod, 0);
+    EXPECT_GT(s.start, previous);
+    previous = s.start;
+  }
+}
+
 TEST_F(CameraGraphTest, DeliversTheOldestOfThreeFrames) {
   Announce(640, 480);
   const Bytes a = test::NumberedFrame(640, 480, 1), b = test::NumberedFrame(640, 480, 2),
