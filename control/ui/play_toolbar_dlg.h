@@ -4,10 +4,16 @@
 // seek bar with time and file name while a movie plays. It polls the engine every 100 ms
 // and refreshes its buttons from the state words; the engine wrapper tells it about
 // every change with message 1045.
+//
+// Its parts: play_toolbar_dlg.cpp is the window (start, end, timers, messages),
+// play_toolbar_layout.cpp places the controls, play_toolbar_paint.cpp skins and paints
+// (the pieces themselves are CToolbarPainter's), play_toolbar_commands.cpp runs the
+// buttons, the menu, the tooltips and the seek bar. Their numbers are play_toolbar_ids.h.
 #pragma once
 
 #include <windows.h>
 
+#include <iterator>
 #include <memory>
 
 #include "control/skin/bmp_button.h"
@@ -16,6 +22,7 @@
 #include "control/skin/size_change_wnd.h"
 #include "control/skin/slider.h"
 #include "control/skin/window_placement.h"
+#include "control/ui/play_toolbar_ids.h"
 #include "control/ui/toolbar_host.h"
 #include "control/ui/toolbar_painter.h"
 #include "control/ui/toolbar_rules.h"
@@ -46,25 +53,25 @@ class CPlayToolBarDlg : public ui::QS_CSizeChangeDlg {
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 
  private:
-  void RegisterCommands();
+  // The window (play_toolbar_dlg.cpp).
   bool CreatePreview();
-  void LoadSkins();
-  void LayOut();
-  void SetAnchors();
-  void CreateTooltips();
   void UpdatePosition();
-  void Seek();
   void OnNotify(WPARAM what, LPARAM detail);
-  void ShowContextMenu(POINT screen);
   LRESULT HitTest(POINT screen) const;
-  void MoveBy(int id, int dx, int dy, int dw, int dh) const;
+  // Skins and painting (play_toolbar_paint.cpp).
+  void LoadSkins();
   RECT TimeRect() const;
+  // Commands (play_toolbar_commands.cpp).
+  void RegisterCommands();
+  void CreateTooltips();
+  void ShowContextMenu(POINT screen);
+  void Seek();
   toolbar::ToolbarFacts Facts() const;
 
   ToolbarHost& host_;
   CVideoFrameWnd preview_;
   ui::QS_CBmpToggleButton playPause_;
-  std::unique_ptr<ui::QS_CBmpButton> buttons_[7];
+  std::unique_ptr<ui::QS_CBmpButton> buttons_[std::size(toolbar::kButtonSkins)];
   ui::QS_CSliderCtrlWithCustomDraw seekBar_;
   ui::QS_CSizeChangeWndProc resizer_;
   ui::QS_CTuvoWndPosAdjuster adjuster_;

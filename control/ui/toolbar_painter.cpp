@@ -3,25 +3,10 @@
 namespace halvik::control {
 namespace {
 
-// Skin pieces of the toolbar's own painting (the buttons and the seek bar load their own).
-enum Piece : UINT {
-  kIdlePicture = 2010,
-  kBandLeft = 2017,
-  kBandRight = 2018,
-  kBandTile = 2019,
-  kFrameTop = 2020,
-  kFrameLeft = 2021,
-  kFrameRight = 2022,
-  kLampLit = 2024,
-  kLampOff = 2025,
-  kSeekBandLeft = 2061,
-  kSeekBandTile = 2062,
-  kSeekBandRight = 2063,
-  kNamePlate = 2068,
-};
-constexpr UINT kPieces[] = {kIdlePicture, kBandLeft,  kBandRight,   kBandTile,     kFrameTop,      kFrameLeft,
-                            kFrameRight,  kLampLit,   kLampOff,     kSeekBandLeft, kSeekBandTile,  kSeekBandRight,
-                            kNamePlate};
+using P = CToolbarPainter;
+constexpr UINT kPieces[] = {P::kIdlePicture,  P::kBandLeft,      P::kBandRight,     P::kBandTile,     P::kFrameTop,
+                            P::kFrameLeft,    P::kFrameRight,    P::kLampLit,       P::kLampOff,      P::kSeekBandLeft,
+                            P::kSeekBandTile, P::kSeekBandRight, P::kNamePlate};
 
 constexpr COLORREF kBackground = 0xFF0000;
 constexpr COLORREF kTextColour = 0x08D42E;

@@ -29,6 +29,23 @@ RECT ToolbarTimeRect(const RECT& client, const RECT& seekBar);
 
 class CToolbarPainter {
  public:
+  // Skin pieces of the toolbar's own painting (the buttons and the seek bar load their own).
+  enum Piece : UINT {
+    kIdlePicture = 2010,
+    kBandLeft = 2017,
+    kBandRight = 2018,
+    kBandTile = 2019,
+    kFrameTop = 2020,
+    kFrameLeft = 2021,
+    kFrameRight = 2022,
+    kLampLit = 2024,
+    kLampOff = 2025,
+    kSeekBandLeft = 2061,
+    kSeekBandTile = 2062,
+    kSeekBandRight = 2063,
+    kNamePlate = 2068,
+  };
+
   CToolbarPainter() = default;
   ~CToolbarPainter();
   CToolbarPainter(const CToolbarPainter&) = delete;

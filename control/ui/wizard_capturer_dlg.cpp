@@ -2,6 +2,7 @@
 
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
+#include "control/core/state_words.h"
 #include "control/skin/skin_bitmap.h"
 #include "control/ui/wizard_rules.h"
 
@@ -14,8 +15,15 @@ constexpr int kCross = 3054;
 constexpr UINT kIcon = 2003;
 constexpr UINT kFrameBitmap = 2070;
 constexpr UINT kPageBitmap = 2071;
+constexpr POINT kHostAt{20, 37};
 constexpr UINT kStringOk = 2004;
 constexpr UINT kStringCancel = 2005;
+constexpr UINT kErrFrameInit = 120000;
+constexpr UINT kErrNoCapData = 70000;
+constexpr UINT kErrStartKey = 130000;
+constexpr UINT kErrSourceKind = 60002;
+// The capture selection's start keys: the method page, or the movie file page.
+constexpr int kStartKeyMethod = 3, kStartKeyFile = 5;
 
 struct ButtonSkin {
   int id;
@@ -44,25 +52,49 @@ SIZE SkinSize(UINT id) {
 
 }  // namespace
 
-CWizardMainDlg::CWizardMainDlg(CQuenbyMain& main, BringToFront bringToFront)
-    : QS_CWizardBaseDlg(kWizardTemplate),
-      main_(main),
+CWizardCapturerDlg::CWizardCapturerDlg(CQuenbyCapData* capData, CQuenbyMain& main, BringToFront bringToFront,
+                                       int startKey)
+    : CWizardFrame(kWizardTemplate),
       bringToFront_(std::move(bringToFront)),
-      placement_(kWizardPlacementSection) {
+      startKey_(startKey),
+      placement_(kWizardPlacementSection),
+      context_{capData, main},
+      mode_(context_),
+      quality_(context_),
+      method_(context_),
+      app_(context_),
+      file_(context_) {
   OnCommandId(kBack, [this] { Back(); });
   OnCommandId(kCross, [this] { Cancel(); });
   OnCommandId(IDOK, [this] { Next(); });
   OnCommandId(IDCANCEL, [this] { Cancel(); });
+  SetSinglePage(SingleMode());
 }
 
-bool CWizardMainDlg::SkinButtons() {
+bool CWizardCapturerDlg::SkinButtons() {
   const ButtonSkin* skins = SingleMode() ? kSingleSkins : kWizardSkins;
   return Skin(back_, Hwnd(), kBackSkin) && Skin(cross_, Hwnd(), kCrossSkin) && Skin(next_, Hwnd(), skins[0]) &&
          Skin(close_, Hwnd(), skins[1]);
 }
 
-BOOL CWizardMainDlg::OnInitDialog() {
-  QS_CWizardBaseDlg::OnInitDialog();
+BOOL CWizardCapturerDlg::OnInitDialog() {
+  StartFrame();
+  if (!SingleMode()) {
+    if (!context_.capData) ShowErrorBox(kMsgInitFailed, nullptr, kErrNoCapData);
+    return TRUE;
+  }
+  const UINT page = wizard::PageOfStartKey(startKey_);
+  if (page == 0 || !ShowPage(page)) {
+    ShowErrorBox(kMsgInitFailed, nullptr, kErrStartKey);
+  }
+  ShowWindow(Item(kBack), SW_HIDE);
+  SetDlgItemTextA(Hwnd(), IDOK, LoadLibraryString(kStringOk).c_str());
+  SetDlgItemTextA(Hwnd(), IDCANCEL, LoadLibraryString(kStringCancel).c_str());
+  return TRUE;
+}
+
+void CWizardCapturerDlg::StartFrame() {
+  CWizardFrame::OnInitDialog();
   const HINSTANCE instance = LibraryInstance();
   const auto icon = reinterpret_cast<LPARAM>(LoadIconA(instance, MAKEINTRESOURCEA(kIcon)));
   SendMessageA(Hwnd(), WM_SETICON, ICON_BIG, icon);
@@ -77,92 +109,48 @@ BOOL CWizardMainDlg::OnInitDialog() {
   placement_.Restore(Hwnd());
 
   if (!SkinButtons() || !AttachHost(kHost)) {
-    ShowErrorBox(kMsgInitFailed, nullptr, 120000);
-    return TRUE;
+    ShowErrorBox(kMsgInitFailed, nullptr, kErrFrameInit);
+    return;
   }
   const SIZE frame = SkinSize(kFrameBitmap), page = SkinSize(kPageBitmap);
   SetWindowPos(Hwnd(), nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowPos(Item(kHost), nullptr, 20, 37, page.cx, page.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Item(kHost), nullptr, kHostAt.x, kHostAt.y, page.cx, page.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   SetMinTrackSize(frame);
 
-  previewOn_ = main_.SetPreviewMode(true) != 0;
-  if (!CreatePages()) {
-    ShowErrorBox(kMsgInitFailed, nullptr, 120000);
-    return TRUE;
-  }
-  return TRUE;
+  previewOn_ = context_.main.SetPreviewMode(true) != 0;
+  if (!CreatePages()) ShowErrorBox(kMsgInitFailed, nullptr, kErrFrameInit);
 }
 
-void CWizardMainDlg::OnDestroy() {
-  placement_.Save(Hwnd());
-  if (previewOn_) main_.SetPreviewMode(false);
-  previewOn_ = false;
-  QS_CWizardBaseDlg::OnDestroy();
-}
-
-void CWizardMainDlg::OnDraw(HDC dc, const RECT& client) {
-  const ui::GdiBitmap frame = ui::LoadSkinBitmap(LibraryInstance(), kFrameBitmap);
-  if (frame) ui::DrawBitmap(dc, frame.Get(), 0, 0);
-  else FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-}
-
-void CWizardMainDlg::RefreshButtons() {
-  const bool showBack = !SingleMode() && CurrentIndex() != 0;
-  if ((IsWindowVisible(Item(kBack)) != FALSE) != showBack) ShowWindow(Item(kBack), showBack ? SW_SHOW : SW_HIDE);
-}
-
-CWizardCapturerBaseDlg::CWizardCapturerBaseDlg(CQuenbyCapData* capData, CQuenbyMain& main, BringToFront bringToFront)
-    : CWizardMainDlg(main, std::move(bringToFront)),
-      capData_(capData),
-      mode_(capData, main),
-      quality_(capData, main),
-      method_(capData, main),
-      app_(capData, main),
-      file_(capData, main) {}
-
-bool CWizardCapturerBaseDlg::CreatePages() {
-  for (ui::QS_CWizardTabBaseDlg* page : {static_cast<ui::QS_CWizardTabBaseDlg*>(&mode_),
-                                         static_cast<ui::QS_CWizardTabBaseDlg*>(&quality_),
-                                         static_cast<ui::QS_CWizardTabBaseDlg*>(&method_),
-                                         static_cast<ui::QS_CWizardTabBaseDlg*>(&app_),
-                                         static_cast<ui::QS_CWizardTabBaseDlg*>(&file_)}) {
+bool CWizardCapturerDlg::CreatePages() {
+  for (CWizardPage* page : {static_cast<CWizardPage*>(&mode_), static_cast<CWizardPage*>(&quality_),
+                            static_cast<CWizardPage*>(&method_), static_cast<CWizardPage*>(&app_),
+                            static_cast<CWizardPage*>(&file_)}) {
     if (!AddPage(page)) return false;
   }
   return ShowPage(kPageMode) || CurrentPageId() == kPageMode;
 }
 
-BOOL CWizardCapturerDlg::OnInitDialog() {
-  CWizardMainDlg::OnInitDialog();
-  if (!capData_) ShowErrorBox(kMsgInitFailed, nullptr, 70000);
-  return TRUE;
+void CWizardCapturerDlg::OnDestroy() {
+  placement_.Save(Hwnd());
+  if (previewOn_) context_.main.SetPreviewMode(false);
+  previewOn_ = false;
+  CWizardFrame::OnDestroy();
 }
 
-void CWizardCapturerDlg::RedirectNext(UINT current, UINT& target) {
-  target = wizard::NextPage(current, Mode(), target);
-  if (current == kPageApp) Finish();
+void CWizardCapturerDlg::OnDraw(HDC dc, const RECT& client) {
+  const ui::GdiBitmap frame = ui::LoadSkinBitmap(LibraryInstance(), kFrameBitmap);
+  if (frame) ui::DrawBitmap(dc, frame.Get(), 0, 0);
+  else FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
 }
 
-void CWizardCapturerDlg::RedirectBack(UINT current, UINT& target) { target = wizard::BackPage(current, Mode(), target); }
-
-BOOL CWizardCapturerSingleDlg::OnInitDialog() {
-  CWizardMainDlg::OnInitDialog();
-  const UINT page = wizard::PageOfStartKey(startKey_);
-  if (page == 0 || !ShowPage(page)) {
-    ShowErrorBox(kMsgInitFailed, nullptr, 130000);
-  }
-  ShowWindow(Item(3001), SW_HIDE);
-  SetDlgItemTextA(Hwnd(), IDOK, LoadLibraryString(kStringOk).c_str());
-  SetDlgItemTextA(Hwnd(), IDCANCEL, LoadLibraryString(kStringCancel).c_str());
-  return TRUE;
+void CWizardCapturerDlg::OnKickIdle() {
+  CWizardFrame::OnKickIdle();
+  // Back shows on every page of the full wizard but the first.
+  const bool showBack = !SingleMode() && CurrentIndex() != 0;
+  if ((IsWindowVisible(Item(kBack)) != FALSE) != showBack) ShowWindow(Item(kBack), showBack ? SW_SHOW : SW_HIDE);
 }
 
-void CWizardCapturerSingleDlg::RedirectNext(UINT, UINT& target) {
-  // One page: OK finishes as soon as the page accepted its choice.
-  target = 0;
-  Finish();
-}
-
-int RunWizardFlow(CQuenbyMain& main, HWND owner, CWizardMainDlg::BringToFront bringToFront) {
+int RunWizardFlow(CQuenbyMain& main, HWND owner, CWizardCapturerDlg::BringToFront bringToFront) {
   if (main.IsCameraInUse()) ShowMessageBox(kMsgCameraInUse, MB_OK);
   CQuenbyCapData working = main.Current();
   CWizardCapturerDlg wizard(&working, main, std::move(bringToFront));
@@ -172,16 +160,16 @@ int RunWizardFlow(CQuenbyMain& main, HWND owner, CWizardMainDlg::BringToFront br
   return main.Execute(1) ? 1 : 0;
 }
 
-int RunCaptureSelectionFlow(CQuenbyMain& main, HWND owner, CWizardMainDlg::BringToFront bringToFront) {
-  const bool wasPlaying = (main.CaptureState() & 0x4) != 0;
+int RunCaptureSelectionFlow(CQuenbyMain& main, HWND owner, CWizardCapturerDlg::BringToFront bringToFront) {
+  const bool wasPlaying = (main.CaptureState() & kCapPlaying) != 0;
   CQuenbyCapData working = main.Current();
   const int kind = working.src.nKind;
   if (kind != engine::kCapKindWindow && kind != engine::kCapKindDesktop && kind != engine::kCapKindMovie) {
-    ShowErrorBox(kMsgUnexpected, nullptr, 60002);
+    ShowErrorBox(kMsgUnexpected, nullptr, kErrSourceKind);
     return 0;
   }
-  const int startKey = kind == engine::kCapKindMovie ? 5 : 3;
-  CWizardCapturerSingleDlg selection(&working, main, std::move(bringToFront), startKey);
+  const int startKey = kind == engine::kCapKindMovie ? kStartKeyFile : kStartKeyMethod;
+  CWizardCapturerDlg selection(&working, main, std::move(bringToFront), startKey);
   if (selection.DoModal(owner) == IDOK && !main.ApplyCapData(working)) return 0;
   if (wasPlaying && !main.Execute(1)) return 0;
   return 1;

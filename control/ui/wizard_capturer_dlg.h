@@ -1,7 +1,8 @@
 // The setup wizard's dialog (resource 2001) in its two forms: the full wizard, which
-// walks the five pages by the mode chosen on the first, and the one-page capture
-// selection. While either is open the engine runs in preview mode: nothing reaches the
-// camera, and the setting in force before is applied again when it closes.
+// walks the five pages as each page leads (by the mode chosen on the first), and the
+// one-page capture selection, which finishes as soon as its page accepts. While either is
+// open the engine runs in preview mode: nothing reaches the camera, and the setting in
+// force before is applied again when it closes.
 #pragma once
 
 #include <windows.h>
@@ -18,43 +19,34 @@ namespace halvik::control {
 
 inline constexpr UINT kWizardTemplate = 2001;
 
-// Skinning, placement, painting and the preview mode of the wizard window.
-class CWizardMainDlg : public ui::QS_CWizardBaseDlg {
+// Skinning, placement, painting, the pages and the preview mode of the wizard window.
+class CWizardCapturerDlg : public CWizardFrame {
  public:
   using BringToFront = std::function<void(HWND)>;
-  CWizardMainDlg(CQuenbyMain& main, BringToFront bringToFront);
+  // `startKey` 0 makes the full wizard; 1-5 the capture selection on the page 2002-2006.
+  CWizardCapturerDlg(CQuenbyCapData* capData, CQuenbyMain& main, BringToFront bringToFront, int startKey = 0);
 
  protected:
   BOOL OnInitDialog() override;
   void OnDestroy() override;
   void OnDraw(HDC dc, const RECT& client) override;
-  void RefreshButtons() override;
-
-  // Creates the pages; false when it could not.
-  virtual bool CreatePages() = 0;
-  virtual bool SingleMode() const = 0;
-
-  CQuenbyMain& main_;
+  void OnKickIdle() override;
 
  private:
+  // The frame's own start: icon, style, placement, skins, size, preview mode and pages.
+  void StartFrame();
   bool SkinButtons();
+  // Creates the pages; false when it could not.
+  bool CreatePages();
+
+  bool SingleMode() const { return startKey_ != 0; }
 
   BringToFront bringToFront_;
+  int startKey_;
   ui::QS_CBmpButton back_, next_, close_, cross_;
   ui::QS_CWindowSizeDataRegis placement_;
   bool previewOn_ = false;
-};
-
-class CWizardCapturerBaseDlg : public CWizardMainDlg {
- public:
-  CWizardCapturerBaseDlg(CQuenbyCapData* capData, CQuenbyMain& main, BringToFront bringToFront);
-
-  int Mode() const { return mode_.Mode(); }
-
- protected:
-  bool CreatePages() override;
-
-  CQuenbyCapData* capData_;
+  WizardContext context_;
   CWizardTabModeDlg mode_;
   CWizardTabCapTargetDlg quality_;
   CWizardTabCapMethodDlg method_;
@@ -62,37 +54,10 @@ class CWizardCapturerBaseDlg : public CWizardMainDlg {
   CWizardTabFileDlg file_;
 };
 
-class CWizardCapturerDlg : public CWizardCapturerBaseDlg {
- public:
-  using CWizardCapturerBaseDlg::CWizardCapturerBaseDlg;
-
- protected:
-  BOOL OnInitDialog() override;
-  bool SingleMode() const override { return false; }
-  void RedirectNext(UINT current, UINT& target) override;
-  void RedirectBack(UINT current, UINT& target) override;
-};
-
-class CWizardCapturerSingleDlg : public CWizardCapturerBaseDlg {
- public:
-  // `startKey` 1-5 picks the page 2002-2006.
-  CWizardCapturerSingleDlg(CQuenbyCapData* capData, CQuenbyMain& main, BringToFront bringToFront, int startKey)
-      : CWizardCapturerBaseDlg(capData, main, std::move(bringToFront)), startKey_(startKey) {}
-
- protected:
-  BOOL OnInitDialog() override;
-  bool SingleMode() const override { return true; }
-  void RedirectNext(UINT current, UINT& target) override;
-  void RedirectBack(UINT, UINT& target) override { target = 0; }
-
- private:
-  int startKey_;
-};
-
 // The two flows: the full wizard (1 when it ended with OK and the setting was applied,
 // and capture started when the user chose so) and the capture selection (1 when the new
 // source is in force and capture runs again if it ran before).
-int RunWizardFlow(CQuenbyMain& main, HWND owner, CWizardMainDlg::BringToFront bringToFront);
-int RunCaptureSelectionFlow(CQuenbyMain& main, HWND owner, CWizardMainDlg::BringToFront bringToFront);
+int RunWizardFlow(CQuenbyMain& main, HWND owner, CWizardCapturerDlg::BringToFront bringToFront);
+int RunCaptureSelectionFlow(CQuenbyMain& main, HWND owner, CWizardCapturerDlg::BringToFront bringToFront);
 
 }  // namespace halvik::control

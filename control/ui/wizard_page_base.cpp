@@ -2,6 +2,7 @@
 
 #include "control/core/library_module.h"
 #include "control/skin/skin_bitmap.h"
+#include "control/ui/wizard_rules.h"
 #include "engine/win/gdi_owners.h"
 
 namespace halvik::control {
@@ -10,8 +11,14 @@ namespace {
 constexpr UINT kFaceNameString = 1052;
 constexpr UINT kPictureFrame = 2084;
 constexpr RECT kHeadingRect{16, 24, 637, 44};
+constexpr int kHeadingHeight = 20, kHeadingWeight = 800;
+constexpr COLORREF kHeadingColour = RGB(136, 97, 63);
 constexpr RECT kPictureBoxRect{419, 87, 653, 290};
+constexpr POINT kPictureFrameAt{429, 87};
+constexpr POINT kPictureAt{434, 91};
 constexpr RECT kCaptionRect{419, 277, 648, 289};
+constexpr int kCaptionHeight = 12, kCaptionWeight = 700;
+constexpr COLORREF kCaptionColour = RGB(231, 191, 126);
 
 }  // namespace
 
@@ -36,31 +43,52 @@ std::string DialogItemText(HWND dialog, int id) {
   return text;
 }
 
-void CWizardTabBaseDlg::OnDraw(HDC dc, const RECT& client) {
+void DrawPictureBox(HDC dc, UINT pictureId, UINT captionId) {
+  const HINSTANCE instance = LibraryInstance();
+  if (const ui::GdiBitmap frame = ui::LoadSkinBitmap(instance, kPictureFrame)) {
+    ui::DrawBitmap(dc, frame.Get(), kPictureFrameAt.x, kPictureFrameAt.y);
+  }
+  if (pictureId != 0) {
+    if (const ui::GdiBitmap picture = ui::LoadSkinBitmap(instance, pictureId)) {
+      ui::DrawBitmap(dc, picture.Get(), kPictureAt.x, kPictureAt.y);
+    }
+  }
+  if (captionId != 0) {
+    DrawWizardText(dc, LoadLibraryString(captionId), kCaptionRect, kCaptionHeight, kCaptionWeight, kCaptionColour,
+                   DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+  }
+}
+
+void InvalidatePictureBox(HWND page) { InvalidateRect(page, &kPictureBoxRect, FALSE); }
+
+UINT CWizardPage::NextPage() const { return wizard::NextPage(PageId(), context_.mode, kStayOnPage); }
+
+UINT CWizardPage::BackPage() const { return wizard::BackPage(PageId(), context_.mode, kStayOnPage); }
+
+void CWizardPage::OnDraw(HDC dc, const RECT& client) {
   const ui::GdiBitmap background = ui::LoadSkinBitmap(LibraryInstance(), backgroundId_);
   if (background) {
     ui::StretchBitmap(dc, background.Get(), client);
   } else {
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   }
-  DrawWizardText(dc, DialogItemText(Hwnd(), kHeadingStatic), kHeadingRect, 20, 800, RGB(136, 97, 63),
-                 DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  DrawWizardText(dc, DialogItemText(Hwnd(), kHeadingStatic), kHeadingRect, kHeadingHeight, kHeadingWeight,
+                 kHeadingColour, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
-void CWizardTabCapBaseDlg::DrawPictureBox(HDC dc, UINT pictureId, UINT captionId) const {
-  const HINSTANCE instance = LibraryInstance();
-  if (const ui::GdiBitmap frame = ui::LoadSkinBitmap(instance, kPictureFrame)) ui::DrawBitmap(dc, frame.Get(), 429, 87);
-  if (pictureId != 0) {
-    if (const ui::GdiBitmap picture = ui::LoadSkinBitmap(instance, pictureId)) {
-      ui::DrawBitmap(dc, picture.Get(), 434, 91);
+bool CWizardPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+  if (message == WM_LBUTTONDOWN) {
+    // A press on the background drags the whole wizard, unless it is maximised.
+    const HWND top = GetAncestor(Hwnd(), GA_ROOT);
+    if (top && !IsZoomed(top)) {
+      POINT cursor{};
+      GetCursorPos(&cursor);
+      PostMessageA(top, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(cursor.x, cursor.y));
     }
+    result = 0;
+    return true;
   }
-  if (captionId != 0) {
-    DrawWizardText(dc, LoadLibraryString(captionId), kCaptionRect, 12, 700, RGB(231, 191, 126),
-                   DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
-  }
+  return QS_CTabItemUpdateDlg::OnMessage(message, wParam, lParam, result);
 }
-
-void CWizardTabCapBaseDlg::InvalidatePictureBox() const { InvalidateRect(Hwnd(), &kPictureBoxRect, FALSE); }
 
 }  // namespace halvik::control

@@ -1,6 +1,10 @@
-// What every page of the setup wizard shares: the background and the red-brown heading
-// (the text of static 3056), the wizard's font, the picture box of the choice pages, and
-// the working copy of the capture data every page writes its choice into.
+// The one base of the setup wizard's pages, and what the pages share. Every page gets the
+// wizard's context: the working copy of the capture data it writes its choice into, the
+// engine wrapper, and the mode chosen on the first page. A page answers the frame's
+// questions (may Next or Back leave it, where do they lead), paints the background and
+// the red-brown heading (the text of static 3056), and passes a press on its background
+// to the wizard window, which is then dragged. The rest of the pages' drawing is free
+// functions.
 #pragma once
 
 #include <windows.h>
@@ -9,40 +13,72 @@
 
 #include "control/core/quenby_main.h"
 #include "control/profile/cap_data.h"
-#include "control/ui/wizard_frame.h"
+#include "control/skin/tab_pages.h"
 
 namespace halvik::control {
 
 inline constexpr int kHeadingStatic = 3056;
+// The backgrounds: the pages with a choice column and picture box, and the others.
+inline constexpr UINT kChoicePageBackground = 2071;
+inline constexpr UINT kPlainPageBackground = 2121;
+
+// Where Next or Back leads besides a page id: nowhere (the page stays), or the end of the
+// wizard with OK.
+inline constexpr UINT kStayOnPage = 0;
+inline constexpr UINT kFinishWizard = 0xFFFFFFFFu;
+
+// Modes of the first page.
+inline constexpr int kModeDesktop = 1;
+inline constexpr int kModeMovie = 2;
+
+// What every page of one wizard shares.
+struct WizardContext {
+  CQuenbyCapData* capData;  // the caller's working copy; null makes every page fail
+  CQuenbyMain& main;
+  int mode = kModeDesktop;  // the first page's choice; it decides where Next and Back lead
+};
 
 // A text in the wizard's face, drawn transparently and without prefix processing.
 void DrawWizardText(HDC dc, const std::string& text, RECT area, int height, int weight, COLORREF colour,
                     UINT format);
 std::string DialogItemText(HWND dialog, int id);
+// The picture box of the choice pages: its frame, `pictureId` (0: none) and the caption
+// string `captionId` (0: none).
+void DrawPictureBox(HDC dc, UINT pictureId, UINT captionId);
+void InvalidatePictureBox(HWND page);
 
-class CWizardTabBaseDlg : public ui::QS_CWizardTabBaseDlg {
+class CWizardPage : public ui::QS_CTabItemUpdateDlg {
  public:
-  CWizardTabBaseDlg(UINT pageId, UINT backgroundId) : QS_CWizardTabBaseDlg(pageId), backgroundId_(backgroundId) {}
+  CWizardPage(UINT pageId, UINT backgroundId, WizardContext& context)
+      : QS_CTabItemUpdateDlg(pageId), context_(context), backgroundId_(backgroundId) {}
+
+  // Next: may the page be left? A page that refuses says why.
+  virtual bool ValidateNext() { return true; }
+  // Where Next leads once the page accepted: a page id or kFinishWizard. By default the
+  // wizard's rules for this page and the mode.
+  virtual UINT NextPage() const;
+  // Back: may the page be left, and where to (a page id or kStayOnPage).
+  virtual bool PrepareBack() { return true; }
+  virtual UINT BackPage() const;
+  // Close, and a system suspend query.
+  virtual bool AllowCancel() { return true; }
+  virtual bool AllowSuspend() { return true; }
 
  protected:
   void OnDraw(HDC dc, const RECT& client) override;
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+
+  CQuenbyCapData* CapData() const { return context_.capData; }
+  CQuenbyMain& Main() const { return context_.main; }
+
+  WizardContext& context_;
 
  private:
+  // The choice column takes the commands of its buttons.
+  template <size_t N>
+  friend class WizardChoiceColumn;
+
   UINT backgroundId_;
-};
-
-class CWizardTabCapBaseDlg : public CWizardTabBaseDlg {
- public:
-  CWizardTabCapBaseDlg(UINT pageId, UINT backgroundId, CQuenbyCapData* capData, CQuenbyMain& main)
-      : CWizardTabBaseDlg(pageId, backgroundId), capData_(capData), main_(main) {}
-
- protected:
-  // The picture box: its frame, `pictureId` (0: none) and the caption string `captionId`.
-  void DrawPictureBox(HDC dc, UINT pictureId, UINT captionId) const;
-  void InvalidatePictureBox() const;
-
-  CQuenbyCapData* capData_;
-  CQuenbyMain& main_;
 };
 
 }  // namespace halvik::control

@@ -1,12 +1,15 @@
 // The five pages of the setup wizard: mode (2002), quality (2003), capture method
-// (2004), client application (2005) and movie file (2006). Each validates its choice
-// when the user presses Next and writes it into the wizard's working copy.
+// (2004), client application (2005) and movie file (2006). Each derives from CWizardPage
+// alone; each validates its choice when the user presses Next and writes it into the
+// wizard's working copy. The three choice pages own a column of choice buttons.
 #pragma once
 
 #include <windows.h>
 
 #include <array>
+#include <functional>
 
+#include "control/skin/bmp_button.h"
 #include "control/skin/group_button.h"
 #include "control/skin/list_ctrl.h"
 #include "control/ui/select_transparent_dlg.h"
@@ -30,32 +33,41 @@ struct WizardChoice {
   UINT caption;
 };
 
-// A page whose choices are a column of group buttons beside the picture box.
+// A column of group buttons beside the picture box, one per choice, owned by its page.
+// A press on a button selects its choice: the page hears of it, then the picture box
+// shows the choice's picture and caption.
 template <size_t N>
-class CWizardChoicePage : public CWizardTabCapBaseDlg {
+class WizardChoiceColumn {
  public:
-  CWizardChoicePage(UINT pageId, CQuenbyCapData* capData, CQuenbyMain& main, const std::array<WizardChoice, N>& choices)
-      : CWizardTabCapBaseDlg(pageId, 2071, capData, main), choices_(choices) {}
+  using OnChoice = std::function<void(int index)>;
 
+  explicit WizardChoiceColumn(const std::array<WizardChoice, N>& choices) : choices_(choices) {}
+  WizardChoiceColumn(const WizardChoiceColumn&) = delete;
+  WizardChoiceColumn& operator=(const WizardChoiceColumn&) = delete;
+
+  // Skins and places the buttons of `page` and takes their commands; false when a face is
+  // missing.
+  bool Attach(CWizardPage& page, OnChoice onChoice);
   int Selected() const { return group_.Selected(); }
-
- protected:
-  // Skins and places the buttons; false when a face is missing.
-  bool SkinChoices();
+  // Selects as a press would; Mark only moves the selection.
   void Select(int index);
-  virtual void OnChoice(int index) { (void)index; }
-  void OnDraw(HDC dc, const RECT& client) override;
+  void Mark(int index) { group_.Select(index); }
+  // The picture box for the selection; its frame alone without one.
+  void DrawPicture(HDC dc) const;
+
+ private:
+  static constexpr int kButtonLeft = 17;
 
   std::array<WizardChoice, N> choices_;
   std::array<ui::QS_CGroupButton, N> buttons_;
   ui::QS_CGroupCtrl group_;
+  HWND page_ = nullptr;
+  OnChoice onChoice_;
 };
 
-class CWizardTabModeDlg : public CWizardChoicePage<2> {
+class CWizardTabModeDlg : public CWizardPage {
  public:
-  CWizardTabModeDlg(CQuenbyCapData* capData, CQuenbyMain& main);
-  // 1 desktop, 2 movie file.
-  int Mode() const { return mode_; }
+  explicit CWizardTabModeDlg(WizardContext& context);
   bool ValidateNext() override;
 
  protected:
@@ -63,40 +75,46 @@ class CWizardTabModeDlg : public CWizardChoicePage<2> {
   void OnDraw(HDC dc, const RECT& client) override;
 
  private:
-  int mode_ = 1;
+  WizardChoiceColumn<2> choices_;
 };
 
-class CWizardTabCapTargetDlg : public CWizardChoicePage<3> {
+class CWizardTabCapTargetDlg : public CWizardPage {
  public:
-  CWizardTabCapTargetDlg(CQuenbyCapData* capData, CQuenbyMain& main);
+  explicit CWizardTabCapTargetDlg(WizardContext& context);
   bool ValidateNext() override;
-  HWND Animation() const { return Item(3061); }
+  HWND Animation() const;
 
  protected:
   BOOL OnInitDialog() override;
-  void OnChoice(int index) override;
+  void OnDraw(HDC dc, const RECT& client) override;
+
+ private:
+  void OnChoice(int index);
+
+  WizardChoiceColumn<3> choices_;
 };
 
-class CWizardTabCapMethodDlg : public CWizardChoicePage<3> {
+class CWizardTabCapMethodDlg : public CWizardPage {
  public:
-  CWizardTabCapMethodDlg(CQuenbyCapData* capData, CQuenbyMain& main);
+  explicit CWizardTabCapMethodDlg(WizardContext& context);
   bool ValidateNext() override;
   bool PrepareBack() override;
   void OnActivated() override;
 
  protected:
   BOOL OnInitDialog() override;
-  void OnChoice(int index) override;
   void OnDraw(HDC dc, const RECT& client) override;
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 
  private:
+  void OnChoice(int index);
   bool WriteChoice(CQuenbyCapData* record);
   void Preview();
   void StopPreview();
   void PickWindow();
   void ShowCaption();
 
+  WizardChoiceColumn<3> choices_;
   int method_ = 0;  // 1 whole screen, 2 region, 3 window
   RECT region_{100, 100, 400, 400};
   HWND window_ = nullptr;
@@ -109,10 +127,12 @@ class CProfCapAppListCtrl : public ui::QS_ListCtrlWithData2 {
   int Fill(const std::string& folder);
 };
 
-class CWizardTabUsesAppDlg : public CWizardTabCapBaseDlg {
+class CWizardTabUsesAppDlg : public CWizardPage {
  public:
-  CWizardTabUsesAppDlg(CQuenbyCapData* capData, CQuenbyMain& main) : CWizardTabCapBaseDlg(kPageApp, 2121, capData, main) {}
+  explicit CWizardTabUsesAppDlg(WizardContext& context) : CWizardPage(kPageApp, kPlainPageBackground, context) {}
   bool ValidateNext() override;
+  // The last page: Next ends the wizard.
+  UINT NextPage() const override { return kFinishWizard; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -121,9 +141,9 @@ class CWizardTabUsesAppDlg : public CWizardTabCapBaseDlg {
   CProfCapAppListCtrl list_;
 };
 
-class CWizardTabFileDlg : public CWizardTabCapBaseDlg {
+class CWizardTabFileDlg : public CWizardPage {
  public:
-  CWizardTabFileDlg(CQuenbyCapData* capData, CQuenbyMain& main) : CWizardTabCapBaseDlg(kPageFile, 2121, capData, main) {}
+  explicit CWizardTabFileDlg(WizardContext& context) : CWizardPage(kPageFile, kPlainPageBackground, context) {}
   bool ValidateNext() override;
 
  protected:
@@ -136,36 +156,36 @@ class CWizardTabFileDlg : public CWizardTabCapBaseDlg {
   ui::QS_CBmpButton browse_;
 };
 
-// Choice pages' shared code.
 template <size_t N>
-bool CWizardChoicePage<N>::SkinChoices() {
+bool WizardChoiceColumn<N>::Attach(CWizardPage& page, OnChoice onChoice) {
+  page_ = page.Hwnd();
+  onChoice_ = std::move(onChoice);
   for (size_t i = 0; i < N; ++i) {
     const WizardChoice& choice = choices_[i];
-    if (!buttons_[i].Attach(Item(choice.id))) return false;
+    const HWND button = page.Item(choice.id);
+    if (!buttons_[i].Attach(button)) return false;
     if (!buttons_[i].SetGroupFaces(choice.normal, choice.selected, choice.hover)) return false;
-    SetWindowPos(Item(choice.id), nullptr, 17, choice.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(button, nullptr, kButtonLeft, choice.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     group_.Add(&buttons_[i]);
     const int index = static_cast<int>(i);
-    OnCommandId(static_cast<UINT>(choice.id), [this, index] {
-      Select(index);
-    });
+    page.OnCommandId(static_cast<UINT>(choice.id), [this, index] { Select(index); });
   }
   return true;
 }
 
 template <size_t N>
-void CWizardChoicePage<N>::Select(int index) {
+void WizardChoiceColumn<N>::Select(int index) {
   group_.Select(index);
-  OnChoice(index);
-  InvalidatePictureBox();
+  if (onChoice_) onChoice_(index);
+  InvalidatePictureBox(page_);
 }
 
 template <size_t N>
-void CWizardChoicePage<N>::OnDraw(HDC dc, const RECT& client) {
-  CWizardTabCapBaseDlg::OnDraw(dc, client);
+void WizardChoiceColumn<N>::DrawPicture(HDC dc) const {
   const int index = group_.Selected();
   if (index < 0) return DrawPictureBox(dc, 0, 0);
-  DrawPictureBox(dc, choices_[static_cast<size_t>(index)].picture, choices_[static_cast<size_t>(index)].caption);
+  const WizardChoice& choice = choices_[static_cast<size_t>(index)];
+  DrawPictureBox(dc, choice.picture, choice.caption);
 }
 
 }  // namespace halvik::control

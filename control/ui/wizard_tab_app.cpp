@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <iterator>
 #include <memory>
 
 #include "control/core/folders.h"
@@ -23,6 +24,10 @@ struct Column {
   int width;
 };
 constexpr Column kColumns[] = {{1018, 221}, {1048, 121}, {1046, 221}};
+// The list's place on the page.
+constexpr RECT kListRect{21, 60, 637, 261};
+// The columns after the name: the size and the comment.
+constexpr int kSizeColumn = 1, kCommentColumn = 2;
 
 void SetCell(HWND list, int row, int column, const std::string& text) {
   LVITEMA item{};
@@ -46,8 +51,8 @@ int CProfCapAppListCtrl::Fill(const std::string& folder) {
     const int row = InsertRow(rows, preset->profName.c_str(), reinterpret_cast<LPARAM>(preset.get()));
     if (row < 0) continue;
     const sProfCapAppData* data = preset.release();  // the row owns it now
-    SetCell(Hwnd(), row, 1, SizeText(data->dst));
-    SetCell(Hwnd(), row, 2, data->profComment);
+    SetCell(Hwnd(), row, kSizeColumn, SizeText(data->dst));
+    SetCell(Hwnd(), row, kCommentColumn, data->profComment);
     ++rows;
   }
   return rows;
@@ -59,9 +64,10 @@ BOOL CWizardTabUsesAppDlg::OnInitDialog() {
     ShowErrorBox(kMsgInitFailed, nullptr, 80000);
     return TRUE;
   }
-  SetWindowPos(list, nullptr, 21, 60, 637 - 21, 261 - 60, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(list, nullptr, kListRect.left, kListRect.top, kListRect.right - kListRect.left,
+               kListRect.bottom - kListRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
   SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
     const std::string title = LoadLibraryString(kColumns[i].title);
     LVCOLUMNA column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
@@ -79,7 +85,7 @@ BOOL CWizardTabUsesAppDlg::OnInitDialog() {
 }
 
 bool CWizardTabUsesAppDlg::ValidateNext() {
-  if (!capData_) {
+  if (!CapData()) {
     ShowErrorBox(kMsgUnexpected, nullptr, 80001);
     return false;
   }
@@ -93,9 +99,9 @@ bool CWizardTabUsesAppDlg::ValidateNext() {
     ShowErrorBox(kMsgUnexpected, nullptr, 80002);
     return false;
   }
-  capData_->dst.nWidth = preset->dst.nWidth;
-  capData_->dst.nHeight = preset->dst.nHeight;
-  capData_->dst.hPreviewWnd = nullptr;
+  CapData()->dst.nWidth = preset->dst.nWidth;
+  CapData()->dst.nHeight = preset->dst.nHeight;
+  CapData()->dst.hPreviewWnd = nullptr;
   ShowFormattedMessageBox(kMsgUseCamera, preset->profName.c_str(), MB_OK);
   return true;
 }

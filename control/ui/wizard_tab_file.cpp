@@ -16,6 +16,11 @@ constexpr int kEdit = 3015;
 constexpr int kBrowse = 3016;
 constexpr UINT kMsgMovieFilter = 1008;
 constexpr RECT kContent{21, 60, 637, 261};
+// The row of edit and browse button: its inset from the content's sides, and the gap
+// between the two.
+constexpr int kRowInset = 14, kButtonGap = 9;
+constexpr UINT kBrowseNormal = 2117, kBrowsePressed = 2118, kBrowseDisabled = 2117, kBrowseHover = 2119;
+constexpr int kMovieFps = 30;
 
 bool PathExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -38,25 +43,25 @@ RECT WindowRectIn(HWND parent, HWND child) {
 }  // namespace
 
 BOOL CWizardTabFileDlg::OnInitDialog() {
-  if (!capData_) {
+  if (!CapData()) {
     ShowErrorBox(kMsgInitFailed, nullptr, 50000);
     return TRUE;
   }
-  if (browse_.Attach(Item(kBrowse))) browse_.SetFaces(2117, 2118, 2117, 2119);
+  if (browse_.Attach(Item(kBrowse))) browse_.SetFaces(kBrowseNormal, kBrowsePressed, kBrowseDisabled, kBrowseHover);
   OnCommandId(kBrowse, [this] { Browse(); });
 
   const HWND edit = Item(kEdit);
   const RECT editRect = WindowRectIn(Hwnd(), edit), buttonRect = WindowRectIn(Hwnd(), Item(kBrowse));
-  const int rowWidth = (kContent.right - kContent.left) - 28;
+  const int rowWidth = (kContent.right - kContent.left) - 2 * kRowInset;
   const int rowHeight = editRect.bottom - editRect.top;
-  const int x = kContent.left + 14, y = kContent.top + ((kContent.bottom - kContent.top) - rowHeight) / 2;
+  const int x = kContent.left + kRowInset, y = kContent.top + ((kContent.bottom - kContent.top) - rowHeight) / 2;
   const int buttonWidth = buttonRect.right - buttonRect.left, buttonHeight = buttonRect.bottom - buttonRect.top;
-  const int editWidth = rowWidth - (buttonWidth + 9);
+  const int editWidth = rowWidth - (buttonWidth + kButtonGap);
   SetWindowPos(edit, nullptr, x, y, editWidth, rowHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowPos(Item(kBrowse), nullptr, x + editWidth + 9, y + (rowHeight - buttonHeight) / 2, 0, 0,
+  SetWindowPos(Item(kBrowse), nullptr, x + editWidth + kButtonGap, y + (rowHeight - buttonHeight) / 2, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   DragAcceptFiles(Hwnd(), TRUE);
-  if (capData_->src.nKind == engine::kCapKindMovie) SetDlgItemTextA(Hwnd(), kEdit, capData_->filePath.c_str());
+  if (CapData()->src.nKind == engine::kCapKindMovie) SetDlgItemTextA(Hwnd(), kEdit, CapData()->filePath.c_str());
   return TRUE;
 }
 
@@ -69,7 +74,7 @@ bool CWizardTabFileDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, IN
     result = 0;
     return true;
   }
-  return CWizardTabCapBaseDlg::OnMessage(message, wParam, lParam, result);
+  return CWizardPage::OnMessage(message, wParam, lParam, result);
 }
 
 void CWizardTabFileDlg::Browse() {
@@ -90,7 +95,7 @@ void CWizardTabFileDlg::Browse() {
 }
 
 bool CWizardTabFileDlg::ValidateNext() {
-  if (!capData_) {
+  if (!CapData()) {
     ShowErrorBox(kMsgUnexpected, nullptr, 50000);
     return false;
   }
@@ -104,12 +109,12 @@ bool CWizardTabFileDlg::ValidateNext() {
     return false;
   }
   engine::CapFileInfo info{};
-  if (!main_.Engine() || !main_.Engine().GetFileInfo(path.c_str(), info)) {
+  if (!Main().Engine() || !Main().Engine().GetFileInfo(path.c_str(), info)) {
     ShowErrorBox(kMsgNotAMovie, path.c_str(), 50003);
     return false;
   }
-  capData_->SetFileSource(path);
-  capData_->dst.nFps = 30;
+  CapData()->SetFileSource(path);
+  CapData()->dst.nFps = kMovieFps;
   return true;
 }
 

@@ -14,6 +14,11 @@ constexpr std::array<WizardChoice, 3> kMethodChoices{{
     {3029, 246, 2108, 2109, 2110, 2105, 1058},
 }};
 constexpr int kCaptionStatic = 3025;
+constexpr int kCaptionTop = 50, kCaptionBottom = 62;
+constexpr int kCaptionHeight = 12, kCaptionWeight = 700;
+constexpr COLORREF kCaptionColour = RGB(195, 177, 161);
+// Methods: the choice index plus one.
+constexpr int kMethodWholeScreen = 1, kMethodRegion = 2, kMethodWindow = 3;
 constexpr UINT kMsgWholeDesktop = 1013;
 constexpr UINT kMsgRegion = 1014;
 constexpr UINT kMsgWindow = 1015;
@@ -27,46 +32,46 @@ bool SameRect(const RECT& a, const RECT& b) {
 
 }  // namespace
 
-CWizardTabCapMethodDlg::CWizardTabCapMethodDlg(CQuenbyCapData* capData, CQuenbyMain& main)
-    : CWizardChoicePage(kPageMethod, capData, main, kMethodChoices) {}
+CWizardTabCapMethodDlg::CWizardTabCapMethodDlg(WizardContext& context)
+    : CWizardPage(kPageMethod, kChoicePageBackground, context), choices_(kMethodChoices) {}
 
 BOOL CWizardTabCapMethodDlg::OnInitDialog() {
-  if (!overlay_.Start(Hwnd()) || !SkinChoices()) {
+  if (!overlay_.Start(Hwnd()) || !choices_.Attach(*this, [this](int index) { OnChoice(index); })) {
     ShowErrorBox(kMsgInitFailed, nullptr, 90000);
     return TRUE;
   }
-  method_ = 1;
-  if (capData_ && capData_->src.nKind == engine::kCapKindWindow) {
-    method_ = 3;
-    window_ = capData_->src.window.hWnd;
-  } else if (capData_ && capData_->src.nKind == engine::kCapKindDesktop) {
-    const RECT area = capData_->src.desktop.rcArea;
+  method_ = kMethodWholeScreen;
+  if (CapData() && CapData()->src.nKind == engine::kCapKindWindow) {
+    method_ = kMethodWindow;
+    window_ = CapData()->src.window.hWnd;
+  } else if (CapData() && CapData()->src.nKind == engine::kCapKindDesktop) {
+    const RECT area = CapData()->src.desktop.rcArea;
     // An empty area is the whole desktop to the engine.
     if (!IsRectEmpty(&area) && !SameRect(area, PrimaryScreenRect())) {
-      method_ = 2;
+      method_ = kMethodRegion;
       region_ = area;
     }
   }
-  group_.Select(method_ - 1);
+  choices_.Mark(method_ - 1);
   overlay_.SetNotify(Hwnd(), kRegionChanged);
   overlay_.MoveTo(region_);
   return TRUE;
 }
 
 void CWizardTabCapMethodDlg::OnActivated() {
-  if (method_ >= 1) Select(method_ - 1);
+  if (method_ >= kMethodWholeScreen) choices_.Select(method_ - 1);
 }
 
 void CWizardTabCapMethodDlg::ShowCaption() {
   std::string text;
   char buffer[512] = {};
-  if (method_ == 1) {
+  if (method_ == kMethodWholeScreen) {
     text = LoadLibraryString(kMsgWholeDesktop);
-  } else if (method_ == 2) {
+  } else if (method_ == kMethodRegion) {
     std::snprintf(buffer, sizeof buffer, LoadLibraryString(kMsgRegion).c_str(), static_cast<int>(region_.left),
                   static_cast<int>(region_.top), static_cast<int>(region_.right), static_cast<int>(region_.bottom));
     text = buffer;
-  } else if (method_ == 3) {
+  } else if (method_ == kMethodWindow) {
     char title[260] = {};
     if (window_) GetWindowTextA(window_, title, sizeof title);
     std::snprintf(buffer, sizeof buffer, LoadLibraryString(kMsgWindow).c_str(), title);
@@ -75,17 +80,17 @@ void CWizardTabCapMethodDlg::ShowCaption() {
   SetDlgItemTextA(Hwnd(), kCaptionStatic, text.c_str());
   RECT band{};
   GetClientRect(Hwnd(), &band);
-  band.top = 50;
-  band.bottom = 62;
+  band.top = kCaptionTop;
+  band.bottom = kCaptionBottom;
   InvalidateRect(Hwnd(), &band, FALSE);
 }
 
 void CWizardTabCapMethodDlg::OnChoice(int index) {
   method_ = index + 1;
-  overlay_.Show(method_ == 2);
+  overlay_.Show(method_ == kMethodRegion);
   Preview();
   ShowCaption();
-  if (method_ == 3) PickWindow();
+  if (method_ == kMethodWindow) PickWindow();
 }
 
 void CWizardTabCapMethodDlg::PickWindow() {
@@ -122,7 +127,7 @@ bool CWizardTabCapMethodDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
     result = TRUE;
     return true;
   }
-  return CWizardChoicePage::OnMessage(message, wParam, lParam, result);
+  return CWizardPage::OnMessage(message, wParam, lParam, result);
 }
 
 bool CWizardTabCapMethodDlg::WriteChoice(CQuenbyCapData* record) {
@@ -131,16 +136,16 @@ bool CWizardTabCapMethodDlg::WriteChoice(CQuenbyCapData* record) {
     return false;
   }
   switch (method_) {
-    case 1:
+    case kMethodWholeScreen:
       record->SetWholeDesktop();
       return true;
-    case 2:
+    case kMethodRegion:
       region_ = overlay_.Region();
       record->src = {};
       record->src.nKind = engine::kCapKindDesktop;
       record->src.desktop.rcArea = region_;
       return true;
-    case 3:
+    case kMethodWindow:
       record->src = {};
       record->src.nKind = engine::kCapKindWindow;
       record->src.window.hWnd = window_;
@@ -154,26 +159,26 @@ bool CWizardTabCapMethodDlg::WriteChoice(CQuenbyCapData* record) {
 void CWizardTabCapMethodDlg::Preview() {
   CQuenbyCapData choice;
   if (!WriteChoice(&choice)) return;
-  main_.SetSource(&choice.src);
-  if (main_.Engine() && main_.Engine().IsExecute()) main_.Execute(1);
+  Main().SetSource(&choice.src);
+  if (Main().Engine() && Main().Engine().IsExecute()) Main().Execute(1);
 }
 
 void CWizardTabCapMethodDlg::StopPreview() {
   overlay_.Show(false);
-  if (!main_.Engine()) {
+  if (!Main().Engine()) {
     ShowErrorBox(kMsgUnexpected, nullptr, 30008);
     return;
   }
   // The wrapper reports a failure itself and tells the toolbar about the stop.
-  main_.Execute(2);
+  Main().Execute(2);
 }
 
 bool CWizardTabCapMethodDlg::ValidateNext() {
-  if (!capData_) {
+  if (!CapData()) {
     ShowErrorBox(kMsgUnexpected, nullptr, 90001);
     return false;
   }
-  if (!WriteChoice(capData_)) return false;
+  if (!WriteChoice(CapData())) return false;
   StopPreview();
   return true;
 }
@@ -184,9 +189,10 @@ bool CWizardTabCapMethodDlg::PrepareBack() {
 }
 
 void CWizardTabCapMethodDlg::OnDraw(HDC dc, const RECT& client) {
-  CWizardChoicePage::OnDraw(dc, client);
-  const RECT band{client.left, 50, client.right, 62};
-  DrawWizardText(dc, DialogItemText(Hwnd(), kCaptionStatic), band, 12, 700, RGB(195, 177, 161),
+  CWizardPage::OnDraw(dc, client);
+  choices_.DrawPicture(dc);
+  const RECT band{client.left, kCaptionTop, client.right, kCaptionBottom};
+  DrawWizardText(dc, DialogItemText(Hwnd(), kCaptionStatic), band, kCaptionHeight, kCaptionWeight, kCaptionColour,
                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 

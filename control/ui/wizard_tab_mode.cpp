@@ -8,41 +8,46 @@ constexpr std::array<WizardChoice, 2> kModeChoices{{
     {3003, 110, 2099, 2100, 2101, 2097, 1056},
     {3002, 207, 2102, 2103, 2104, 2098, 1057},
 }};
+constexpr int kDesktopChoice = 0, kMovieChoice = 1;
 constexpr int kNoteStatic = 3057;
+constexpr int kNoteTop = 332, kNoteBottom = 346;
+constexpr int kNoteHeight = 14, kNoteWeight = 700;
+constexpr COLORREF kNoteColour = RGB(195, 177, 161);
 
 }  // namespace
 
-CWizardTabModeDlg::CWizardTabModeDlg(CQuenbyCapData* capData, CQuenbyMain& main)
-    : CWizardChoicePage(kPageMode, capData, main, kModeChoices) {}
+CWizardTabModeDlg::CWizardTabModeDlg(WizardContext& context)
+    : CWizardPage(kPageMode, kChoicePageBackground, context), choices_(kModeChoices) {}
 
 BOOL CWizardTabModeDlg::OnInitDialog() {
-  if (!SkinChoices()) {
+  if (!choices_.Attach(*this, nullptr)) {
     ShowErrorBox(kMsgInitFailed, nullptr, 40003);
     return TRUE;
   }
-  mode_ = capData_ && capData_->src.nKind == engine::kCapKindMovie ? 2 : 1;
-  Select(mode_ == 2 ? 1 : 0);
+  context_.mode = CapData() && CapData()->src.nKind == engine::kCapKindMovie ? kModeMovie : kModeDesktop;
+  choices_.Select(context_.mode == kModeMovie ? kMovieChoice : kDesktopChoice);
   return TRUE;
 }
 
 bool CWizardTabModeDlg::ValidateNext() {
-  if (!capData_) {
+  if (!CapData()) {
     ShowErrorBox(kMsgUnexpected, nullptr, 40000);
     return false;
   }
-  const int selected = Selected();
+  const int selected = choices_.Selected();
   if (selected < 0) {
     ShowErrorBox(kMsgUnexpected, nullptr, 40001);
     return false;
   }
-  mode_ = selected == 0 ? 1 : 2;
+  context_.mode = selected == kDesktopChoice ? kModeDesktop : kModeMovie;
   return true;
 }
 
 void CWizardTabModeDlg::OnDraw(HDC dc, const RECT& client) {
-  CWizardChoicePage::OnDraw(dc, client);
-  const RECT band{client.left, 332, client.right, 346};
-  DrawWizardText(dc, DialogItemText(Hwnd(), kNoteStatic), band, 14, 700, RGB(195, 177, 161),
+  CWizardPage::OnDraw(dc, client);
+  choices_.DrawPicture(dc);
+  const RECT band{client.left, kNoteTop, client.right, kNoteBottom};
+  DrawWizardText(dc, DialogItemText(Hwnd(), kNoteStatic), band, kNoteHeight, kNoteWeight, kNoteColour,
                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 

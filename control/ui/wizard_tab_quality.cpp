@@ -18,21 +18,27 @@ constexpr std::array<WizardChoice, 3> kQualityChoices{{
     {3009, 246, 2091, 2092, 2093, 0, 1055},
 }};
 constexpr int kAnimation = 3061;
+// The clips are 300 x 206; the control keeps to the inside of the picture frame (the clip
+// centred in it) so that neither the page edge nor the caption cuts into it. The first
+// clip sits one pixel further left and down.
+constexpr RECT kAnimationRect{434, 91, 434 + 214, 91 + 174};
+constexpr POINT kFirstClipAt{433, 92};
 
 }  // namespace
 
-CWizardTabCapTargetDlg::CWizardTabCapTargetDlg(CQuenbyCapData* capData, CQuenbyMain& main)
-    : CWizardChoicePage(kPageQuality, capData, main, kQualityChoices) {}
+CWizardTabCapTargetDlg::CWizardTabCapTargetDlg(WizardContext& context)
+    : CWizardPage(kPageQuality, kChoicePageBackground, context), choices_(kQualityChoices) {}
+
+HWND CWizardTabCapTargetDlg::Animation() const { return Item(kAnimation); }
 
 BOOL CWizardTabCapTargetDlg::OnInitDialog() {
-  if (!SkinChoices() || !Item(kAnimation)) {
+  if (!choices_.Attach(*this, [this](int index) { OnChoice(index); }) || !Item(kAnimation)) {
     ShowErrorBox(kMsgInitFailed, nullptr, 100000);
     return TRUE;
   }
-  // The clips are 300 x 206; the control keeps to the inside of the picture frame (the
-  // clip centred in it) so that neither the page edge nor the caption cuts into it.
-  SetWindowPos(Animation(), nullptr, 434, 91, 214, 174, SWP_NOZORDER | SWP_NOACTIVATE);
-  Select(wizard::QualityChoice(capData_ ? capData_->dst.nFps : 0));
+  SetWindowPos(Animation(), nullptr, kAnimationRect.left, kAnimationRect.top, kAnimationRect.right - kAnimationRect.left,
+               kAnimationRect.bottom - kAnimationRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  choices_.Select(wizard::QualityChoice(CapData() ? CapData()->dst.nFps : 0));
   return TRUE;
 }
 
@@ -45,18 +51,23 @@ void CWizardTabCapTargetDlg::OnChoice(int index) {
   SendMessageA(animation, ACM_OPENA, reinterpret_cast<WPARAM>(LibraryInstance()),
                reinterpret_cast<LPARAM>(clip.c_str()));
   SendMessageA(animation, ACM_PLAY, static_cast<WPARAM>(-1), MAKELPARAM(0, 0xFFFF));
-  const POINT at = index == 0 ? POINT{433, 92} : POINT{434, 91};
+  const POINT at = index == 0 ? kFirstClipAt : POINT{kAnimationRect.left, kAnimationRect.top};
   SetWindowPos(animation, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(animation, SW_SHOW);
 }
 
 bool CWizardTabCapTargetDlg::ValidateNext() {
-  if (!capData_) {
+  if (!CapData()) {
     ShowErrorBox(kMsgUnexpected, nullptr, 100001);
     return false;
   }
-  capData_->dst.nFps = wizard::QualityFps(Selected());
+  CapData()->dst.nFps = wizard::QualityFps(choices_.Selected());
   return true;
+}
+
+void CWizardTabCapTargetDlg::OnDraw(HDC dc, const RECT& client) {
+  CWizardPage::OnDraw(dc, client);
+  choices_.DrawPicture(dc);
 }
 
 }  // namespace halvik::control
