@@ -8,33 +8,10 @@
 
 #include <string>
 
-namespace halvik::control {
+#include "control/core/error_reporter.h"
+#include "control/core/message_ids.h"
 
-// Message ids of the library's string table used across the library.
-enum MessageId : UINT {
-  kMsgTitle = 1000,
-  kMsgErrorCodeLine = 1001,
-  kMsgNotInitialised = 1002,
-  kMsgFolderMissing = 1003,
-  kMsgFileMissing = 1004,
-  kMsgUnexpected = 1005,
-  kMsgEngineCreateFailed = 1006,
-  kMsgNoFileSelected = 1007,
-  kMsgInitFailed = 1009,
-  kMsgCameraOperationFailed = 1011,
-  kMsgToolbarCreateFailed = 1012,
-  kMsgStartCapture = 1016,
-  kMsgDataSetFailed = 1020,
-  kMsgFolderCreateFailed = 1023,
-  kMsgDefaultProfileName = 1024,
-  kMsgProfileReadFailed = 1025,
-  kMsgProfileWriteFailed = 1026,
-  kMsgNoProfileSelected = 1027,
-  kMsgConfirmQuit = 1041,
-  kMsgNotAMovie = 1044,
-  kMsgOutputInfoFailed = 1050,
-  kMsgCameraInUse = 1051,
-};
+namespace halvik::control {
 
 // Shows string `messageId` with the MessageBox `flags`; the MessageBox result.
 int ShowMessageBox(UINT messageId, UINT flags);
@@ -48,5 +25,13 @@ void ShowErrorBox(UINT messageId, const char* argument, unsigned errorCode);
 // The texts the boxes above show, for callers and tests that need them unshown.
 std::string FormatLibraryMessage(UINT messageId, const char* argument);
 std::string ErrorBoxText(UINT messageId, const char* argument, unsigned errorCode);
+
+// The reporter of the units that take one: every report is an error box.
+class CErrorBoxReporter final : public IErrorReporter {
+ public:
+  void ReportError(MessageId message, const char* argument, unsigned errorCode) override {
+    ShowErrorBox(message, argument, errorCode);
+  }
+};
 
 }  // namespace halvik::control
