@@ -9,6 +9,7 @@
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
 #include "control/core/path_join.h"
+#include "control/core/system_code_page.h"
 #include "control/core/reg_profile.h"
 
 namespace halvik::control {
@@ -22,7 +23,7 @@ bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) !
 
 // Appends `name` to `path` and creates that folder when nothing of that name exists.
 bool EnsureFolder(std::string& path, const char* name) {
-  path = JoinPath(path, name);
+  path = JoinPath(path, name, SystemLeadByte);
   if (!path.empty() && Exists(path)) return true;
   if (CreateDirectoryA(path.c_str(), nullptr)) return true;
   ShowFormattedMessageBox(kMsgFolderCreateFailed, path.c_str(), MB_ICONEXCLAMATION);
@@ -31,7 +32,7 @@ bool EnsureFolder(std::string& path, const char* name) {
 
 // A delivered file beside the library; message 1004 with its path when it is missing.
 int DeliveredFile(const char* name, std::string& out) {
-  const std::string path = JoinPath(ModuleDir(), name);
+  const std::string path = JoinPath(ModuleDir(), name, SystemLeadByte);
   if (!Exists(path)) {
     ShowFormattedMessageBox(kMsgFileMissing, path.c_str(), MB_ICONEXCLAMATION);
     return 0;
@@ -64,14 +65,14 @@ int ProfileFolder(std::string& out) {
 int AppSettingsFile(std::string& out) {
   std::string folder;
   if (!DataFolder(folder)) return 0;
-  out = JoinPath(folder, kAppSettingsFile);
+  out = JoinPath(folder, kAppSettingsFile, SystemLeadByte);
   return 1;
 }
 
 int NewProfileFile(std::string& out) {
   std::string folder;
   if (!ProfileFolder(folder)) return 0;
-  std::string candidate = JoinPath(folder, kProfileFileName);
+  std::string candidate = JoinPath(folder, kProfileFileName, SystemLeadByte);
   const std::string stem = candidate.substr(0, candidate.size() - 4);  // without ".cpf"
   for (int number = 1; Exists(candidate); ++number) {
     if (number > kLastProfileNumber) return 0;
@@ -83,7 +84,7 @@ int NewProfileFile(std::string& out) {
 }
 
 int AppPresetFolder(std::string& out) {
-  const std::string path = JoinPath(ModuleDir(), kAppPresetFolder);
+  const std::string path = JoinPath(ModuleDir(), kAppPresetFolder, SystemLeadByte);
   if (!Exists(path)) {
     ShowFormattedMessageBox(kMsgFolderMissing, path.c_str(), MB_ICONEXCLAMATION);
     return 0;
@@ -93,7 +94,7 @@ int AppPresetFolder(std::string& out) {
 }
 
 int DefaultStillImage(std::string& out) {
-  out = JoinPath(ModuleDir(), kDefaultStillImageFile);
+  out = JoinPath(ModuleDir(), kDefaultStillImageFile, SystemLeadByte);
   return 1;
 }
 
@@ -141,7 +142,7 @@ int FileProductVersion(const std::string& path, std::string& out) {
 }
 
 int LibraryVersion(std::string& out) {
-  FileProductVersion(JoinPath(ModuleDir(), kLibraryFile), out);
+  FileProductVersion(JoinPath(ModuleDir(), kLibraryFile, SystemLeadByte), out);
   return 1;
 }
 

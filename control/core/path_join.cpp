@@ -9,13 +9,14 @@ bool IsBareDrive(const std::string& path) {
 
 }  // namespace
 
-std::string JoinPath(const std::string& first, const std::string& second) {
+std::string JoinPath(const std::string& first, const std::string& second, LeadByteRule isLeadByte) {
   std::string tail = second;
   if (!tail.empty() && tail.front() == '\\') tail.erase(0, 1);
   if (first.empty()) return tail;
-  // A trailing byte 0x5C may be the second byte of a Shift-JIS character in principle, but
-  // every folder the library joins is a system path or one of its own ASCII names.
-  if (first.back() == '\\' || IsBareDrive(first)) return first + tail;
+  // A folder ending in "ソ" or "表" ends in byte 0x5C too, but that byte is half of a
+  // character, not a separator: only a backslash of its own counts.
+  const bool endsInSeparator = first.back() == '\\' && LastSeparator(first, isLeadByte) == first.size() - 1;
+  if (endsInSeparator || IsBareDrive(first)) return first + tail;
   return first + '\\' + tail;
 }
 

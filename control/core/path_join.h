@@ -26,7 +26,9 @@ std::string FileNameOf(const std::string& path, LeadByteRule isLeadByte);
 // The part before the last separator, or empty without one.
 std::string FolderPartOf(const std::string& path, LeadByteRule isLeadByte);
 
-std::string JoinPath(const std::string& first, const std::string& second);
+// `first` and `second` with one backslash between them; a trailing 0x5C that is the
+// second byte of a character under `isLeadByte` is not a backslash.
+std::string JoinPath(const std::string& first, const std::string& second, LeadByteRule isLeadByte);
 
 // The path without its last backslash and what follows; the path itself without one.
 std::string FolderOf(const std::string& path, LeadByteRule isLeadByte);

@@ -11,6 +11,7 @@
 
 #include "common/win/owners.h"
 #include "control/core/path_join.h"
+#include "control/core/system_code_page.h"
 
 namespace halvik::control {
 
@@ -27,11 +28,11 @@ using FindHandle = UniqueResource<FindHandleTraits>;
 template <typename Visit>
 bool ForEachFileIn(const std::string& folder, Visit visit) {
   WIN32_FIND_DATAA found{};
-  const FindHandle search(FindFirstFileA(JoinPath(folder, "*").c_str(), &found));
+  const FindHandle search(FindFirstFileA(JoinPath(folder, "*", SystemLeadByte).c_str(), &found));
   if (!search) return false;
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    visit(JoinPath(folder, found.cFileName));
+    visit(JoinPath(folder, found.cFileName, SystemLeadByte));
   } while (FindNextFileA(search.Get(), &found));
   return true;
 }

@@ -10,6 +10,7 @@
 
 #include "control/core/library_module.h"
 #include "control/core/path_join.h"
+#include "control/core/system_code_page.h"
 #include "tests/support/box_catcher.h"
 
 namespace halvik::control {
@@ -36,7 +37,7 @@ void Touch(const std::string& path) {
 
 // Removes <AppData>\Halvik, file or folder tree, so each test starts as on first use.
 void RemoveMakerFolder() {
-  const std::string maker = JoinPath(AppData(), "Halvik");
+  const std::string maker = JoinPath(AppData(), "Halvik", SystemLeadByte);
   std::string from = maker + '\0' + '\0';
   SHFILEOPSTRUCTA op = {};
   op.wFunc = FO_DELETE;
@@ -56,7 +57,7 @@ class FoldersTest : public testing::Test {
 TEST_F(FoldersTest, FirstUseCreatesTheThreeFolders) {
   std::string profile;
   ASSERT_EQ(ProfileFolder(profile), 1);
-  const std::string maker = JoinPath(AppData(), "Halvik");
+  const std::string maker = JoinPath(AppData(), "Halvik", SystemLeadByte);
   EXPECT_EQ(profile, maker + "\\Tollan\\Profile");
   EXPECT_TRUE(IsFolder(maker));
   EXPECT_TRUE(IsFolder(maker + "\\Tollan"));
@@ -68,7 +69,7 @@ TEST_F(FoldersTest, FirstUseCreatesTheThreeFolders) {
 }
 
 TEST_F(FoldersTest, AFileInThePlaceOfTheMakerFolderFailsWithMessage1023) {
-  const std::string maker = JoinPath(AppData(), "Halvik");
+  const std::string maker = JoinPath(AppData(), "Halvik", SystemLeadByte);
   Touch(maker);
   BoxCatcher catcher("Pavoluna", IDOK);
   std::string path;
@@ -97,7 +98,7 @@ TEST_F(FoldersTest, NewProfileFileTakesTheFirstFreeName) {
 
 TEST(DeliveredFiles, MissingFilesAreReportedWithTheirFullPath) {
   // The build puts the real help file beside the test programs: set it aside meanwhile.
-  const std::string help = JoinPath(ModuleDir(), "Tollan.chm");
+  const std::string help = JoinPath(ModuleDir(), "Tollan.chm", SystemLeadByte);
   const std::string aside = help + ".aside";
   const bool hadHelp = MoveFileA(help.c_str(), aside.c_str()) != FALSE;
   BoxCatcher catcher("Pavoluna", IDOK);

@@ -19,8 +19,15 @@ TEST(JoinPath, OneBackslashBetweenTheParts) {
       {"C:\\", "Halvik", "C:\\Halvik"},
       {"", "Halvik", "Halvik"},
       {"C:\\data", "", "C:\\data\\"},
+      // Folders ending in "ソ" (0x83 0x5C) and "表" (0x95 0x5C): that 0x5C is no separator.
+      {"C:\\\x83\x5C", "a.cpf", "C:\\\x83\x5C\\a.cpf"},
+      {"C:\\\x95\x5C", "\\a.cpf", "C:\\\x95\x5C\\a.cpf"},
+      {"C:\\\x83\x5C\\", "a.cpf", "C:\\\x83\x5C\\a.cpf"},
   };
-  for (const Case& c : cases) EXPECT_EQ(JoinPath(c.first, c.second), c.joined) << c.first << " + " << c.second;
+  for (const Case& c : cases)
+    EXPECT_EQ(JoinPath(c.first, c.second, IsShiftJisLeadByte), c.joined) << c.first << " + " << c.second;
+  // Without a two-byte code page the same trailing byte is a backslash.
+  EXPECT_EQ(JoinPath("C:\\\x83\x5C", "a.cpf", [](unsigned char) { return false; }), "C:\\\x83\x5C" "a.cpf");
 }
 
 // Shift-JIS names whose second byte is 0x5C ("ソ" 0x83 0x5C, "表" 0x95 0x5C) are not cut

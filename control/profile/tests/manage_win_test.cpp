@@ -10,6 +10,7 @@
 
 #include "control/core/messages.h"
 #include "control/core/path_join.h"
+#include "control/core/system_code_page.h"
 #include "control/profile/prof_cap.h"
 #include "control/profile/prof_cap_user_manage.h"
 #include "control/profile/profile_files.h"
@@ -51,16 +52,16 @@ class ManageWinTest : public testing::Test {
 };
 
 TEST_F(ManageWinTest, ListsReadableProfilesOnly) {
-  ASSERT_TRUE(test::WriteFileBytes(JoinPath(folder_, "notes.txt"), "plain text\r\nnot=a profile\r\n"));
+  ASSERT_TRUE(test::WriteFileBytes(JoinPath(folder_, "notes.txt", SystemLeadByte), "plain text\r\nnot=a profile\r\n"));
   NewProfile("first");
   // A profile under any file name is listed; one inside a sub-folder is not.
   CQuenbyCapData record;
   record.SetName("renamed file");
-  ASSERT_EQ(SaveProfileFile(JoinPath(folder_, "mine.txt").c_str(), record), 1);
-  const std::string sub = JoinPath(folder_, "sub.cpf");
+  ASSERT_EQ(SaveProfileFile(JoinPath(folder_, "mine.txt", SystemLeadByte).c_str(), record), 1);
+  const std::string sub = JoinPath(folder_, "sub.cpf", SystemLeadByte);
   ASSERT_TRUE(CreateDirectoryA(sub.c_str(), nullptr));
   record.SetName("nested");
-  ASSERT_EQ(SaveProfileFile(JoinPath(sub, "nested.cpf").c_str(), record), 1);
+  ASSERT_EQ(SaveProfileFile(JoinPath(sub, "nested.cpf", SystemLeadByte).c_str(), record), 1);
 
   EXPECT_EQ(ListedNames(), (std::vector<std::string>{"first", "renamed file"}));
 }
@@ -69,7 +70,7 @@ TEST_F(ManageWinTest, NewProfilesTakeTheFirstFreeName) {
   EXPECT_EQ(NewProfile("a"), "CapProfData.cpf");
   EXPECT_EQ(NewProfile("b"), "CapProfData(1).cpf");
   EXPECT_EQ(NewProfile("c"), "CapProfData(2).cpf");
-  ASSERT_TRUE(DeleteFileA(JoinPath(folder_, "CapProfData.cpf").c_str()));
+  ASSERT_TRUE(DeleteFileA(JoinPath(folder_, "CapProfData.cpf", SystemLeadByte).c_str()));
   EXPECT_EQ(NewProfile("d"), "CapProfData.cpf");
   EXPECT_EQ(ListedNames(), (std::vector<std::string>{"b", "c", "d"}));
 }
@@ -97,7 +98,7 @@ TEST_F(ManageWinTest, FolderThatCannotBeMadeFailsWithItsMessage) {
   const halvik::test::CaughtBox box = catcher.Result();
   ASSERT_TRUE(box.found);
   // "Halvik" exists (as a file), so the folder that cannot be made is the one inside it.
-  const std::string dataFolder = JoinPath(test::MakerFolderPath(), kDataFolder);
+  const std::string dataFolder = JoinPath(test::MakerFolderPath(), kDataFolder, SystemLeadByte);
   EXPECT_EQ(box.text, FormatLibraryMessage(kMsgFolderCreateFailed, dataFolder.c_str()));
   DeleteFileA(test::MakerFolderPath().c_str());
 }

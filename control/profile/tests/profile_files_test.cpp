@@ -12,6 +12,7 @@
 #include "common/win/owners.h"
 #include "control/core/messages.h"
 #include "control/core/path_join.h"
+#include "control/core/system_code_page.h"
 #include "control/profile/prof_cap.h"
 #include "control/profile/tests/profile_texts.h"
 #include "control/profile/tests/temp_folder.h"
@@ -57,7 +58,7 @@ TEST_F(ProfileFilesTest, DefaultProfileWrittenByteForByte) {
   record.SetName(test::kDefaultNameSjis);
   std::string path;
   ASSERT_EQ(SaveProfileFile(nullptr, record, &path), 1);
-  EXPECT_EQ(path, JoinPath(test::ProfileFolderPath(), "CapProfData.cpf"));
+  EXPECT_EQ(path, JoinPath(test::ProfileFolderPath(), "CapProfData.cpf", SystemLeadByte));
   std::string bytes;
   ASSERT_TRUE(test::ReadFileBytes(path, bytes));
   EXPECT_EQ(bytes, test::DefaultProfileBytes(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
@@ -67,13 +68,13 @@ TEST_F(ProfileFilesTest, DefaultProfileWrittenByteForByte) {
 TEST_F(ProfileFilesTest, ThirdNewFileIsNumberedTwo) {
   std::string folder = test::ProfileFolderPath();
   ASSERT_TRUE(test::MakeUserFolders());
-  ASSERT_TRUE(test::WriteFileBytes(JoinPath(folder, "CapProfData.cpf"), "x"));
-  ASSERT_TRUE(test::WriteFileBytes(JoinPath(folder, "CapProfData(1).cpf"), "y"));
+  ASSERT_TRUE(test::WriteFileBytes(JoinPath(folder, "CapProfData.cpf", SystemLeadByte), "x"));
+  ASSERT_TRUE(test::WriteFileBytes(JoinPath(folder, "CapProfData(1).cpf", SystemLeadByte), "y"));
   std::string path;
   ASSERT_EQ(SaveProfileFile("", CQuenbyCapData(), &path), 1);
-  EXPECT_EQ(path, JoinPath(folder, "CapProfData(2).cpf"));
+  EXPECT_EQ(path, JoinPath(folder, "CapProfData(2).cpf", SystemLeadByte));
   std::string first;
-  ASSERT_TRUE(test::ReadFileBytes(JoinPath(folder, "CapProfData.cpf"), first));
+  ASSERT_TRUE(test::ReadFileBytes(JoinPath(folder, "CapProfData.cpf", SystemLeadByte), first));
   EXPECT_EQ(first, "x") << "existing files are not touched";
 }
 

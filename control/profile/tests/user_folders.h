@@ -11,17 +11,18 @@
 
 #include "control/core/folders.h"
 #include "control/core/path_join.h"
+#include "control/core/system_code_page.h"
 
 namespace halvik::control::test {
 
 inline std::string MakerFolderPath() {
   char appData[MAX_PATH] = {};
   SHGetSpecialFolderPathA(GetDesktopWindow(), appData, CSIDL_APPDATA, FALSE);
-  return JoinPath(appData, kMakerFolder);
+  return JoinPath(appData, kMakerFolder, SystemLeadByte);
 }
 
 inline std::string ProfileFolderPath() {
-  return JoinPath(JoinPath(MakerFolderPath(), kDataFolder), kProfileFolder);
+  return JoinPath(JoinPath(MakerFolderPath(), kDataFolder, SystemLeadByte), kProfileFolder, SystemLeadByte);
 }
 
 // <AppData>\Halvik and everything in it gone.
