@@ -105,11 +105,22 @@ bool MoveUntil(POINT to, const std::function<bool()>& reached) {
 }
 
 bool Drag(POINT from, POINT to, const std::function<bool()>& pressed, const std::function<bool()>& reached) {
-  MouseMove(from);
-  MouseDownAt(from);
-  const bool done = PumpUntil(pressed) && MoveUntil(to, reached);
+  const auto released = [] { return GetCapture() == nullptr; };
+  // On a loaded machine a press can go unhandled for seconds. It is then released where
+  // it was made, so that handled late it moves nothing, and made again.
+  bool down = false;
+  for (int attempt = 0; attempt < 3 && !down; ++attempt) {
+    MouseMove(from);
+    MouseDownAt(from);
+    down = PumpUntil(pressed);
+    if (!down) {
+      MouseUpAt(from);
+      PumpUntil(released);
+    }
+  }
+  const bool done = down && MoveUntil(to, reached);
   MouseUpAt(to);
-  return PumpUntil([] { return GetCapture() == nullptr; }) && done;
+  return PumpUntil(released) && done;
 }
 
 POINT ScreenPoint(HWND window, int x, int y) {
