@@ -96,8 +96,13 @@ const Slot* SlotAt(const void* base, const Geometry& g, std::uint32_t index);
 bool PlausibleFrame(const Slot& slot, const Geometry& g);
 // Fields another process changes while we read, loaded whole with acquire ordering.
 inline std::uint32_t LoadShared(const std::uint32_t* field) { return __atomic_load_n(field, __ATOMIC_ACQUIRE); }
-// Age in unsigned 32-bit ticks, so the count's wrap after 49 days is no gap.
-constexpr bool OlderThan(std::uint32_t now, std::uint32_t then, std::uint32_t limit) { return now - then > limit; }
+// Age in unsigned 32-bit ticks, so the count's wrap after 49 days is no gap. A stamp a
+// little ahead of `now` is fresh, not ancient: the producer may beat or publish between
+// the reader's look at the clock and its look at the section.
+inline constexpr std::uint32_t kAheadSlackMs = 1000;
+constexpr bool OlderThan(std::uint32_t now, std::uint32_t then, std::uint32_t limit) {
+  return now - then > limit && then - now > kAheadSlackMs;
+}
 
 // Liveness as a client judges it: a valid header whose producer is not stopped and beat
 // within kGoneAfterMs of `now`.

@@ -92,6 +92,15 @@ TEST(FrameSection, StalenessAndLivenessFollowTheTicks) {
   EXPECT_TRUE(section::ProducerAlive(s.bytes.data(), s.bytes.size(), kNow + 5000));
   section::Beat(s.bytes.data(), section::kStopped, kNow + 5000);
   EXPECT_FALSE(section::ProducerAlive(s.bytes.data(), s.bytes.size(), kNow + 5000));
+
+  // The producer beat or published just after the reader looked at the clock: fresh.
+  // Far ahead is nonsense and counts as old.
+  section::Beat(s.bytes.data(), section::kSending, kNow + 3);
+  EXPECT_TRUE(section::ProducerAlive(s.bytes.data(), s.bytes.size(), kNow));
+  EXPECT_EQ(s.Read(sample, 64, 48, kNow - 3).status, ReadStatus::kCopied);
+  section::Beat(s.bytes.data(), section::kSending, kNow + section::kAheadSlackMs + 1);
+  EXPECT_FALSE(section::ProducerAlive(s.bytes.data(), s.bytes.size(), kNow));
+  EXPECT_EQ(s.Read(sample, 64, 48, kNow - section::kAheadSlackMs - 1).status, ReadStatus::kStale);
 }
 
 TEST(FrameSection, TheProducerRefusesFramesItsSlotsCannotHold) {
