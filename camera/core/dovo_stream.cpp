@@ -34,6 +34,13 @@ LONGLONG CounterNow() {
   return static_cast<LONGLONG>(static_cast<long double>(counter.QuadPart) * 10'000'000 / frequency.QuadPart);
 }
 
+// How long a due sample may wait for a frame on its way: a third of a period keeps the
+// frame's wait under one period, and the stamps stay on the grid.
+DWORD NextFrameWaitMs(REFERENCE_TIME duration) {
+  const REFERENCE_TIME period = duration > 0 ? duration : kFallbackPeriod;
+  return static_cast<DWORD>(period / 3 / 10'000);
+}
+
 const VIDEOINFOHEADER* VideoInfo(const AM_MEDIA_TYPE& type) {
   if (!type.pbFormat || type.cbFormat < kVideoInfoSize) return nullptr;
   return reinterpret_cast<const VIDEOINFOHEADER*>(type.pbFormat);
@@ -182,7 +189,8 @@ HRESULT CDovoStream::FillBuffer(IMediaSample* sample) {
   sample->SetActualDataLength(size);
 
   if (!receiver_.Started()) receiver_.Init();
-  if (receiver_.Started() && receiver_.FillSample(data, length, shape.width, shape.height, shape.bit) == 1)
+  if (receiver_.Started() &&
+      receiver_.FillSample(data, length, shape.width, shape.height, shape.bit, NextFrameWaitMs(shape.duration)) == 1)
     return S_OK;
   // Nothing usable: the tile once no sender shows signs of life (or none ever did),
   // black while one sends frames the camera cannot show or none fresh.

@@ -3,6 +3,15 @@
 namespace halvik::camera {
 namespace {
 constexpr DWORD kRetryMs = 1000;
+
+// Milliseconds on the performance counter: the tick count may advance in steps of
+// 15 ms, longer than the whole wait.
+double CounterMs() {
+  LARGE_INTEGER frequency{}, counter{};
+  if (!QueryPerformanceFrequency(&frequency) || frequency.QuadPart <= 0) return static_cast<double>(GetTickCount64());
+  QueryPerformanceCounter(&counter);
+  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
 }  // namespace
 
 bool CSectionView::Open(DWORD now) {
@@ -28,10 +37,22 @@ void CSectionView::Close() {
   mapping_.Reset();
   mapped_ = 0;
   alive_ = false;
+  delivered_ = 0;
+}
+
+DWORD CSectionView::WaitForNextFrame(DWORD now, DWORD waitMs) {
+  if (waitMs == 0 || !NextFrameDue(view_.Get(), mapped_, now, delivered_)) return now;
+  const double deadline = CounterMs() + waitMs;
+  do {
+    Sleep(1);
+  } while (NextFrameDue(view_.Get(), mapped_, GetTickCount(), delivered_) && CounterMs() < deadline);
+  // The frame that came meanwhile is stamped later than `now`: judged against that, it
+  // would count as older than any limit.
+  return GetTickCount();
 }
 
 ReadResult CSectionView::Read(std::uint8_t* dst, std::size_t dstLen, std::int32_t width, std::int32_t height,
-                              std::int32_t bit, DWORD now) {
+                              std::int32_t bit, DWORD now, DWORD waitMs) {
   if (!Open(now)) return ReadResult{};
   alive_ = section::ProducerAlive(view_.Get(), mapped_, now);
   // A dead or foreign section is let go at once, so that the name is free again for a
@@ -41,7 +62,10 @@ ReadResult CSectionView::Read(std::uint8_t* dst, std::size_t dstLen, std::int32_
     lastTry_ = now;
     return ReadResult{};
   }
-  return ReadNewest(view_.Get(), mapped_, now, dst, dstLen, width, height, bit);
+  const DWORD readAt = WaitForNextFrame(now, waitMs);
+  const ReadResult result = ReadNewest(view_.Get(), mapped_, readAt, dst, dstLen, width, height, bit);
+  if (result.status == ReadStatus::kCopied) delivered_ = result.frameNumber;
+  return result;
 }
 
 }  // namespace halvik::camera

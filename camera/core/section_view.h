@@ -17,9 +17,12 @@ namespace halvik::camera {
 class CSectionView {
  public:
   // Copies the newest complete frame into the sample. kInvalid while there is no
-  // usable section.
+  // usable section. While a live producer is sending and its next frame has not yet
+  // arrived, waits up to `waitMs` for it first: the producer and the camera run at the
+  // same nominal rate, so a frame landing just after a sample falls due would otherwise
+  // be shown one sample late, or never when the next one follows closely.
   ReadResult Read(std::uint8_t* dst, std::size_t dstLen, std::int32_t width, std::int32_t height,
-                  std::int32_t bit, DWORD now);
+                  std::int32_t bit, DWORD now, DWORD waitMs = 0);
   // Whether the last read found a live producer.
   bool ProducerAlive() const { return alive_; }
   bool IsOpen() const { return view_.Valid(); }
@@ -27,6 +30,8 @@ class CSectionView {
 
  private:
   bool Open(DWORD now);
+  // Returns the tick to judge the frames by once the wait is over.
+  DWORD WaitForNextFrame(DWORD now, DWORD waitMs);
 
   UniqueHandle mapping_;
   UniqueMappedView view_;
@@ -34,6 +39,7 @@ class CSectionView {
   DWORD lastTry_ = 0;
   bool tried_ = false;
   bool alive_ = false;
+  std::uint32_t delivered_ = 0;  // frame number of the last frame copied
 };
 
 }  // namespace halvik::camera

@@ -176,7 +176,7 @@ LRESULT CVideoData::OnCopyData(const COPYDATASTRUCT* copy) {
 }
 
 int CVideoData::FillSample(BYTE* data, std::size_t length, std::int32_t width, std::int32_t height,
-                           std::int32_t bit) {
+                           std::int32_t bit, DWORD waitMs) {
   {
     CriticalSectionLock lock(lock_);
     m_infoDst.width = width;
@@ -184,7 +184,7 @@ int CVideoData::FillSample(BYTE* data, std::size_t length, std::int32_t width, s
     m_infoDst.bit = bit;
   }
   // The section is read without the lock: only this thread touches it.
-  if (section_.Read(data, length, width, height, bit, GetTickCount()).status == ReadStatus::kCopied) return 1;
+  if (section_.Read(data, length, width, height, bit, GetTickCount(), waitMs).status == ReadStatus::kCopied) return 1;
   CriticalSectionLock lock(lock_);
   const CVBufItem* slot = buffers_.Slot(buffers_.SelectSlot(CVBufList::Mode::kRead, GetTickCount()));
   if (!slot || !slot->buffer()) return 0;

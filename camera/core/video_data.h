@@ -46,8 +46,10 @@ class CVideoData {
   // Fills a sample of the pin's current shape: the newest complete frame of the shared
   // section, else the frame the slot rule picks among those received by WM_COPYDATA
   // (under the receiver's lock). The output format follows the shape. 1 when a frame
-  // was copied. Called by the pin's streaming thread only.
-  int FillSample(BYTE* data, std::size_t length, std::int32_t width, std::int32_t height, std::int32_t bit);
+  // was copied. Up to `waitMs` may go to waiting for a section frame on its way. Called
+  // by the pin's streaming thread only.
+  int FillSample(BYTE* data, std::size_t length, std::int32_t width, std::int32_t height, std::int32_t bit,
+                 DWORD waitMs = 0);
   // The output format the pin offers and the senders' queries are answered from.
   CamVideoInfo OutputFormat();
   // The same, unguarded, for tests that set it directly.
