@@ -28,6 +28,13 @@ namespace {
 
 using namespace halvik;
 
+double NowMs() {
+  LARGE_INTEGER frequency, counter;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&counter);
+  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
 void WriteCameraFormat(int width, int height, int fps) {
   UniqueRegKey key;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, kCameraSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, key.Put(),
@@ -69,7 +76,10 @@ bool StartClient(Client& client) {
   return SUCCEEDED(client.graph.Build(client.filter.Get())) && SUCCEEDED(client.graph.Run());
 }
 
-void Report(std::vector<test::CapturedSample> samples, int count, int fps, int seconds, int index) {
+// `seconds` is the length of the window the samples were taken in. Frames delivered per
+// frame sent counts the distinct frames shown against every frame the sender numbered
+// between the first and the last of them, so the window's edges do not count as losses.
+void Report(std::vector<test::CapturedSample> samples, int count, double seconds, int index) {
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
   std::map<int, double> latencyMs;  // frame number -> its first delivery's latency
@@ -82,17 +92,16 @@ void Report(std::vector<test::CapturedSample> samples, int count, int fps, int s
     if (number < 1 || number > count || latencyMs.count(number)) continue;
     latencyMs[number] = static_cast<double>(s.counter - sent) * 1000.0 / static_cast<double>(frequency.QuadPart);
   }
-  const int steadyFrames = count - fps;  // frames sent after the first second
+  const int numbered = latencyMs.empty() ? 0 : latencyMs.rbegin()->first - latencyMs.begin()->first + 1;
   std::vector<double> latencies;
   for (const auto& [number, ms] : latencyMs) latencies.push_back(ms);
   std::sort(latencies.begin(), latencies.end());
   const auto at = [&latencies](double q) {
     return latencies.empty() ? 0.0 : latencies[static_cast<size_t>(q * (latencies.size() - 1))];
   };
-  std::printf("  camera %d: delivered / sent (after the first second) %zu / %d = %.3f; %zu samples (%.1f a second)\n",
-              index + 1, latencies.size(), steadyFrames,
-              steadyFrames ? static_cast<double>(latencies.size()) / steadyFrames : 0.0, samples.size(),
-              static_cast<double>(samples.size()) / (seconds - 1));
+  std::printf("  camera %d: delivered / sent (from the second second on) %zu / %d = %.3f; %zu samples (%.1f a second)\n",
+              index + 1, latencies.size(), numbered, numbered ? static_cast<double>(latencies.size()) / numbered : 0.0,
+              samples.size(), seconds > 0 ? static_cast<double>(samples.size()) / seconds : 0.0);
   std::printf("  camera %d: latency sender -> client, ms: median %.1f, p95 %.1f, max %.1f\n", index + 1, at(0.5),
               at(0.95), at(1.0));
 }
@@ -125,12 +134,14 @@ bool Run(int width, int height, int fps, int seconds, int cameras) {
   // Steady state from the second second on: count the receiver's allocations there.
   Sleep(1000);
   for (auto& client : clients) client->graph.Take();
+  const double windowStart = NowMs();
   const std::uint64_t allocationsBefore = camera::CVBufItem::Allocations();
   const bool finished = test::WaitForNamedEvent(tag + "-sent1", (seconds + 30) * 1000);
   const std::uint64_t allocations = camera::CVBufItem::Allocations() - allocationsBefore;
   Sleep(200);
   std::vector<std::vector<test::CapturedSample>> samples;
   for (auto& client : clients) samples.push_back(client->graph.Take());
+  const double window = (NowMs() - windowStart) / 1000.0;
   test::SetNamedEvent(tag + "-go1");
   sender.Wait(20000);
   for (auto& client : clients) client->graph.Stop();
@@ -138,7 +149,7 @@ bool Run(int width, int height, int fps, int seconds, int cameras) {
     std::printf("  the sender did not finish\n");
     return false;
   }
-  for (int i = 0; i < cameras; ++i) Report(std::move(samples[static_cast<size_t>(i)]), count, fps, seconds, i);
+  for (int i = 0; i < cameras; ++i) Report(std::move(samples[static_cast<size_t>(i)]), count, window, i);
   std::printf("  receiver allocations per frame once steady: %.3f\n",
               count > fps ? static_cast<double>(allocations) / (count - fps) : 0.0);
   return true;

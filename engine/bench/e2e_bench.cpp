@@ -167,7 +167,7 @@ void RunRate(int width, int height, int fps, int seconds, double tickMs, int cli
       if (a.index >= 0 && !firstArrival.count(a.index)) firstArrival[a.index] = a.counter;
     }
     // Grabs while the client ran, after its first second and before its last half-second.
-    std::vector<double> latency, grab, convert, draw, send, total;
+    std::vector<double> latency, path, grab, convert, draw, send, total;
     int captured = 0, delivered = 0, repeats = 0;
     int lastIndex = -2;
     LONGLONG firstGrab = 0, lastGrab = 0;
@@ -194,6 +194,7 @@ void RunRate(int width, int height, int fps, int seconds, double tickMs, int cli
       if (g.index < 0 || found == firstArrival.end()) continue;
       ++delivered;
       latency.push_back(ticks(found->second - t.grabStart));
+      path.push_back(ticks(found->second - t.sent));
     }
     const double seconds_ = ticks(lastGrab - firstGrab) / 1000.0;
     if (k == 0) {
@@ -207,6 +208,9 @@ void RunRate(int width, int height, int fps, int seconds, double tickMs, int cli
                 clientEnd > clientStart ? (arrivals.size() - 1) / (ticks(clientEnd - clientStart) / 1000.0) : 0.0);
     std::printf("  client %zu: latency grab -> client sample, ms: median %.1f, p95 %.1f (goal p95 <= %.1f)\n", k + 1,
                 Percentile(latency, 0.5), Percentile(latency, 0.95), period + 15);
+    // The same without the engine's own time: what the frame path adds once sent.
+    std::printf("  client %zu: latency send -> client sample, ms: median %.1f, p95 %.1f\n", k + 1,
+                Percentile(path, 0.5), Percentile(path, 0.95));
   }
   const bench::BareGrabFigures bare = bench::BareGrab(areaWidth, areaHeight, 100, &area);
   std::printf("  bare GDI grab of %d x %d, same run: %.2f ms a frame%s\n", areaWidth, areaHeight, bare.msPerFrame,
