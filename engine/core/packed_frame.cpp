@@ -114,37 +114,65 @@ bool AspectFit(FitRect* r, std::int32_t w, std::int32_t h) {
 }
 
 PackedFrame To24Bits(PackedFrame frame) {
-  if (frame.Empty()) return {};
+  const DibHeader in = frame.Empty() ? DibHeader{} : frame.Header();
+  if (in.bitCount == 24 && in.width > 0 && in.height > 0) return frame;
+  PackedFrame out;
+  To24BitsInto(frame, &out);
+  return out;
+}
+
+bool To24BitsInto(const PackedFrame& frame, PackedFrame* out) {
+  if (!out) return false;
+  const auto refuse = [out] {
+    *out = PackedFrame();
+    return false;
+  };
+  if (frame.Empty()) return refuse();
   const DibHeader in = frame.Header();
-  if (in.bitCount < 16 || in.width <= 0 || in.height <= 0) return {};
-  if (in.bitCount == 24) return frame;
-  if (in.bitCount != 32 && in.bitCount != 16) return {};
+  if (in.bitCount < 16 || in.width <= 0 || in.height <= 0) return refuse();
+  if (in.bitCount == 24) {
+    *out = frame;  // keeps out's block when the sizes agree
+    return true;
+  }
+  if (in.bitCount != 32 && in.bitCount != 16) return refuse();
 
   const std::uint64_t minRow = RowLength(in.width, in.bitCount);
   const std::uint64_t srcRow = in.sizeImage != 0 ? in.sizeImage / static_cast<std::uint32_t>(in.height) : minRow;
-  if (srcRow < minRow || !RowsFit(frame, srcRow, static_cast<std::uint64_t>(in.height))) return {};
+  if (srcRow < minRow || !RowsFit(frame, srcRow, static_cast<std::uint64_t>(in.height))) return refuse();
 
-  PackedFrame out = PackedFrame::Blank(24, in.width, in.height);
-  if (out.Empty()) return out;
   const std::uint64_t dstRow = RowLength(in.width, 24);
+  const std::uint64_t pixelBytes = static_cast<std::uint64_t>(in.width) * 3;
+  const DibHeader kept = out->Empty() ? DibHeader{} : out->Header();
+  const bool reusable = kept.bitCount == 24 && kept.width == in.width && kept.height == in.height &&
+                        out->Size() == kDibHeaderSize + dstRow * static_cast<std::uint64_t>(in.height);
+  if (!reusable) *out = PackedFrame::Blank(24, in.width, in.height);
+  if (out->Empty()) return false;
+  // The header exactly as Blank writes it, whatever the block held before.
+  DibHeader header{};
+  header.size = kDibHeaderSize;
+  header.width = in.width;
+  header.height = in.height;
+  header.planes = 1;
+  header.bitCount = 24;
+  out->SetHeader(header);
   const std::uint8_t* src = frame.Bits();
-  std::uint8_t* dst = out.Bits();
+  std::uint8_t* dst = out->Bits();
   for (std::int32_t y = 0; y < in.height; ++y) {
     const std::uint8_t* s = src + srcRow * static_cast<std::uint64_t>(y);
     std::uint8_t* d = dst + dstRow * static_cast<std::uint64_t>(y);
-    for (std::int32_t x = 0; x < in.width; ++x, d += 3) {
-      if (in.bitCount == 32) {
-        std::memcpy(d, s + 4 * static_cast<std::uint64_t>(x), 3);
-      } else {
-        const std::uint8_t* p = s + 2 * static_cast<std::uint64_t>(x);
-        const unsigned v = p[0] | (p[1] << 8);
-        d[0] = static_cast<std::uint8_t>((v & 31) * 255 / 31);
-        d[1] = static_cast<std::uint8_t>(((v >> 5) & 63) * 255 / 63);
-        d[2] = static_cast<std::uint8_t>(((v >> 11) & 31) * 255 / 31);
-      }
+    std::memset(d + pixelBytes, 0, static_cast<std::size_t>(dstRow - pixelBytes));  // row padding
+    if (in.bitCount == 32) {
+      for (std::int32_t x = 0; x < in.width; ++x, d += 3, s += 4) std::memcpy(d, s, 3);
+      continue;
+    }
+    for (std::int32_t x = 0; x < in.width; ++x, d += 3, s += 2) {
+      const unsigned v = s[0] | (s[1] << 8);
+      d[0] = static_cast<std::uint8_t>((v & 31) * 255 / 31);
+      d[1] = static_cast<std::uint8_t>(((v >> 5) & 63) * 255 / 63);
+      d[2] = static_cast<std::uint8_t>(((v >> 11) & 31) * 255 / 31);
     }
   }
-  return out;
+  return true;
 }
 
 PackedFrame Resize(PackedFrame frame, std::int32_t w, std::int32_t h) {

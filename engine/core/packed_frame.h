@@ -79,6 +79,12 @@ bool AspectFit(FitRect* r, std::int32_t w, std::int32_t h);
 // The frame as 24-bit pixels: the input itself when it already has 24 bits, a new frame
 // from 16-bit (5-6-5) or 32-bit pixels; empty for fewer bits or a bad size.
 PackedFrame To24Bits(PackedFrame frame);
+// The same into `out`, keeping its block when it already holds a 24-bit frame of this
+// size: the capture thread converts every frame into one block instead of a fresh one
+// whose pages must all be faulted in again (at 1280 x 720, most of the conversion's
+// time). A 24-bit input is copied. False, with `out` emptied, when the input cannot be
+// converted.
+bool To24BitsInto(const PackedFrame& frame, PackedFrame* out);
 
 // Nearest-neighbour resize to w x h at the frame's own depth; the input itself when the
 // size already matches; empty when a size is not positive.

@@ -1,6 +1,7 @@
 // The shared pixel routines, natively under the sanitizers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -134,6 +135,39 @@ TEST(To24Bits, SizeImageShorterThanTheRowsIsRefused) {
   h.sizeImage = 4096;  // more rows than the block holds
   big.SetHeader(h);
   EXPECT_TRUE(To24Bits(std::move(big)).Empty());
+}
+
+// The capture thread converts every frame into one block: a block of the right size is
+// kept, and what comes out is byte for byte what a fresh conversion gives, whatever the
+// block held before (a copied 24-bit frame with another header and dirty padding).
+TEST(To24Bits, IntoAKeptBlockGivesTheSameBytesAsAFreshOne) {
+  const auto source = [](int seed) {
+    return Filled(32, 5, 3, [seed](std::uint8_t* p, int x, int y) {
+      p[0] = static_cast<std::uint8_t>(x + seed), p[1] = static_cast<std::uint8_t>(y), p[2] = 9, p[3] = 1;
+    });
+  };
+  PackedFrame out;
+  ASSERT_TRUE(To24BitsInto(source(1), &out));
+  const std::uint8_t* block = out.Data();
+  ASSERT_TRUE(To24BitsInto(source(2), &out));
+  EXPECT_EQ(out.Data(), block) << "the block of the same size is kept";
+  const PackedFrame fresh = To24Bits(source(2));
+  EXPECT_TRUE(std::equal(out.Data(), out.Data() + out.Size(), fresh.Data(), fresh.Data() + fresh.Size()));
+
+  PackedFrame dirty = Filled(24, 5, 3, [](std::uint8_t* p, int, int) { p[0] = p[1] = p[2] = 0xEE; });
+  DibHeader h = dirty.Header();
+  h.xPelsPerMeter = 77;
+  dirty.SetHeader(h);
+  std::fill(dirty.Bits(), dirty.Bits() + 16 * 3, 0xEE);  // padding too
+  ASSERT_TRUE(To24BitsInto(dirty, &out));
+  EXPECT_EQ(out.Header().xPelsPerMeter, 77) << "a 24-bit input is copied as it is";
+  ASSERT_TRUE(To24BitsInto(source(2), &out));
+  EXPECT_TRUE(std::equal(out.Data(), out.Data() + out.Size(), fresh.Data(), fresh.Data() + fresh.Size()));
+
+  ASSERT_TRUE(To24BitsInto(Filled(32, 6, 3, [](std::uint8_t*, int, int) {}), &out));
+  EXPECT_EQ(out.Header().width, 6) << "another size gets a block of its own";
+  EXPECT_FALSE(To24BitsInto(PackedFrame::Blank(8, 2, 2), &out));
+  EXPECT_TRUE(out.Empty()) << "a refused input leaves no stale frame behind";
 }
 
 TEST(Resize, HalvingTakesEverySecondPixelAndRow) {

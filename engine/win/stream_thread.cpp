@@ -186,9 +186,10 @@ void CStreamThread::SendFrame(const CapDst& active) {
   timings.grabStart = Counter();
   PackedFrame grabbed = grabber_.Grab(active.nWidth, active.nHeight);
   timings.grabbed = Counter();
-  const PackedFrame frame = To24Bits(std::move(grabbed));
+  const bool converted = To24BitsInto(grabbed, &converted_);
   timings.converted = Counter();
-  if (frame.Empty()) return;
+  if (!converted) return;
+  const PackedFrame& frame = converted_;
   if (active.hPreviewWnd) DrawFrame(frame, active.hPreviewWnd);
   timings.previewed = Counter();
   void* sender = sender_.load();

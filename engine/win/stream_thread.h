@@ -88,6 +88,8 @@ class CStreamThread {
   std::atomic<const CStoptimeScreenData*> still_{nullptr};
   FrameObserver observer_ = nullptr;
   void* observerContext_ = nullptr;
+  // Every frame is converted into this one block (the worker thread's only).
+  PackedFrame converted_;
 };
 
 }  // namespace halvik::engine
