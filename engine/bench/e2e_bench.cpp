@@ -134,9 +134,13 @@ void RunRate(int width, int height, int fps, int seconds, double tickMs, int cli
     const std::string tag = halvik::test::UniqueTag("e2e");
     files.push_back(halvik::test::TempFilePath(tag + ".txt"));
     clients.push_back(std::make_unique<halvik::test::ChildProcess>());
-    if (!clients.back()->Start("e2e_client.exe", tag + " " + std::to_string(seconds + 1) + " \"" + files.back() + "\"") ||
-        !halvik::test::WaitForNamedEvent(tag + "-ready", 30000)) {
+    if (!clients.back()->Start("e2e_client.exe", tag + " " + std::to_string(seconds + 1) + " \"" + files.back() + "\"")) {
       std::printf("%d fps: the client did not start\n", fps);
+      return;
+    }
+    if (!halvik::test::WaitForNamedEvent(tag + "-ready", 30000)) {
+      // -1: still running after 30 s; else its exit code (e2e_client.cpp says which step).
+      std::printf("%d fps: the client's graph did not run (%d)\n", fps, clients.back()->Wait(0));
       return;
     }
   }
