@@ -1,6 +1,7 @@
 #include "engine/win/cap_wnd.h"
 
 #include <cstring>
+#include <utility>
 
 #include "engine/win/gdi_owners.h"
 
@@ -38,7 +39,7 @@ RECT CCapWnd::Area() const {
   return area_;
 }
 
-PackedFrame CCapWnd::Grab(int w, int h) const {
+PackedFrame CCapWnd::Grab(int w, int h, PackedFrame reuse) {
   HWND window;
   RECT source;
   {
@@ -57,12 +58,16 @@ PackedFrame CCapWnd::Grab(int w, int h) const {
   if (!windowDc) return {};
   MemoryDc memory(CreateCompatibleDC(windowDc.Get()));
   if (!memory) return {};
-  GdiBitmap bitmap(CreateCompatibleBitmap(windowDc.Get(), w, h));
-  if (!bitmap) return {};
+  if (!bitmap_ || bitmapWidth_ != w || bitmapHeight_ != h) {
+    bitmap_.Reset(CreateCompatibleBitmap(windowDc.Get(), w, h));
+    bitmapWidth_ = bitmap_ ? w : 0;
+    bitmapHeight_ = bitmap_ ? h : 0;
+  }
+  if (!bitmap_) return {};
 
   bool copied;
   {
-    SelectedObject selected(memory.Get(), bitmap.Get());
+    SelectedObject selected(memory.Get(), bitmap_.Get());
     if (!selected.Selected()) return {};
     RECT all{0, 0, w, h};
     FillRect(memory.Get(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -74,10 +79,10 @@ PackedFrame CCapWnd::Grab(int w, int h) const {
                         source.right - source.left, source.bottom - source.top, SRCCOPY) != FALSE;
   }  // the bitmap is deselected here, before GetDIBits reads it
   if (!copied) return {};
-  return BitmapToPackedFrame(bitmap.Get());
+  return BitmapToPackedFrame(bitmap_.Get(), std::move(reuse));
 }
 
-PackedFrame BitmapToPackedFrame(HBITMAP bitmap) {
+PackedFrame BitmapToPackedFrame(HBITMAP bitmap, PackedFrame reuse) {
   if (!bitmap) return {};
   WindowDc screen(nullptr, false);
   if (!screen) return {};
@@ -97,7 +102,11 @@ PackedFrame BitmapToPackedFrame(HBITMAP bitmap) {
   const std::uint64_t image = RowLength(header.width, bits) * static_cast<std::uint64_t>(header.height);
   header.sizeImage = static_cast<std::uint32_t>(image);
   const std::uint64_t table = ColorTableEntries(header) * sizeof(RGBQUAD);
-  PackedFrame frame = PackedFrame::Allocate(static_cast<std::size_t>(kDibHeaderSize + table + image));
+  const std::uint64_t total = kDibHeaderSize + table + image;
+  // A 32-bit block holds no colour table and no row padding: GetDIBits below writes every
+  // byte of it but the header, which is written fresh.
+  PackedFrame frame = bits == 32 && reuse.Size() == total ? std::move(reuse)
+                                                          : PackedFrame::Allocate(static_cast<std::size_t>(total));
   if (frame.Empty()) return frame;
   frame.SetHeader(header);
   // The pixels themselves are asked for as colours: with palette indices requested,

@@ -8,6 +8,7 @@
 
 #include "common/win/owners.h"
 #include "engine/core/packed_frame.h"
+#include "engine/win/gdi_owners.h"
 
 namespace halvik::engine {
 
@@ -25,17 +26,23 @@ class CCapWnd {
   RECT Area() const;
 
   // One frame of w x h at the display's depth, or empty when the target is gone, a size
-  // is not positive or GDI refuses.
-  PackedFrame Grab(int w, int h) const;
+  // is not positive or GDI refuses. `reuse`, a frame an earlier grab returned, lends its
+  // block when it has the size this one needs. One grabbing thread at a time.
+  PackedFrame Grab(int w, int h, PackedFrame reuse = {});
 
  private:
   mutable CriticalSection lock_;  // the target is set on the caller's thread, read by the worker
   HWND window_ = nullptr;
   RECT area_{};
+  // The bitmap of the last grab, kept for the next one of the same size: a fresh one has
+  // all its pages faulted in again, which at 1280 x 720 costs more than the copy itself.
+  GdiBitmap bitmap_;
+  int bitmapWidth_ = 0, bitmapHeight_ = 0;
 };
 
-// The bitmap's pixels as a packed frame (1, 4, 8, 16, 24 or 32 bits), or empty.
-PackedFrame BitmapToPackedFrame(HBITMAP bitmap);
+// The bitmap's pixels as a packed frame (1, 4, 8, 16, 24 or 32 bits), or empty. A
+// 32-bit result goes into `reuse`'s block when that has exactly the size needed.
+PackedFrame BitmapToPackedFrame(HBITMAP bitmap, PackedFrame reuse = {});
 
 // Draws a 24-bit frame into the window's client area with the aspect ratio kept and the
 // uncovered bands black. True when the image was drawn.

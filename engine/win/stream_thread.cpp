@@ -184,9 +184,9 @@ void CStreamThread::SendStill(const CapDst& active) {
 void CStreamThread::SendFrame(const CapDst& active) {
   FrameTimings timings;
   timings.grabStart = Counter();
-  PackedFrame grabbed = grabber_.Grab(active.nWidth, active.nHeight);
+  grabbed_ = grabber_.Grab(active.nWidth, active.nHeight, std::move(grabbed_));
   timings.grabbed = Counter();
-  const bool converted = To24BitsInto(grabbed, &converted_);
+  const bool converted = To24BitsInto(grabbed_, &converted_);
   timings.converted = Counter();
   if (!converted) return;
   const PackedFrame& frame = converted_;

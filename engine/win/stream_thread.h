@@ -88,7 +88,9 @@ class CStreamThread {
   std::atomic<const CStoptimeScreenData*> still_{nullptr};
   FrameObserver observer_ = nullptr;
   void* observerContext_ = nullptr;
-  // Every frame is converted into this one block (the worker thread's only).
+  // Every frame is grabbed into one block and converted into another (the worker
+  // thread's only): fresh blocks of a few megabytes a frame cost more than the work.
+  PackedFrame grabbed_;
   PackedFrame converted_;
 };
 
