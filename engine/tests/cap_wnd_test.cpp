@@ -70,6 +70,21 @@ TEST_F(TwoColourWindow, WindowGrabKeepsAspectWithBlackBars) {
   EXPECT_EQ(Pixel(full, 319, 239), kBluePx);
 }
 
+// The capture thread grabs every frame into the block of the one before, and the grabber
+// keeps its bitmap: what the last grab left there must not show through the next's bars.
+TEST_F(TwoColourWindow, AGrabIntoAnEarlierFrameHasFreshBars) {
+  CCapWnd grabber;
+  const RECT wide{0, 0, 320, 180};  // 16:9, no bars: red and blue where bars go next
+  grabber.SetTarget(window_.Get(), &wide);
+  PackedFrame first = grabber.Grab(320, 180);
+  ASSERT_FALSE(first.Empty());
+  const std::uint8_t* block = first.Data();
+  grabber.SetTarget(window_.Get(), nullptr);
+  PackedFrame again = grabber.Grab(320, 180, std::move(first));
+  EXPECT_EQ(again.Data(), block) << "the block of the same size is used again";
+  ExpectLetterboxedTwoColours(To24Bits(std::move(again)));
+}
+
 TEST_F(TwoColourWindow, DesktopAreaGrabSeesTheSameWindow) {
   CCapWnd grabber;
   const RECT onDesktop{kX, kY, kX + kW, kY + kH};
