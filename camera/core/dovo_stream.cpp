@@ -1,6 +1,7 @@
 #include "camera/core/dovo_stream.h"
 
 #include <amvideo.h>
+#include <mmsystem.h>
 #include <uuids.h>
 #include <vfwmsgs.h>
 
@@ -144,6 +145,15 @@ HRESULT CDovoStream::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPER
 HRESULT CDovoStream::OnThreadCreate() {
   m_rtStreamPos = 0;
   nextDue_ = 0;
+  // The pacing and the wait for a frame on its way sleep in single milliseconds, which
+  // the system's default timer would round up to 15.6 ms: a whole period at 60 fps.
+  timerRaised_ = timeBeginPeriod(1) == TIMERR_NOERROR;
+  return S_OK;
+}
+
+HRESULT CDovoStream::OnThreadDestroy() {
+  if (timerRaised_) timeEndPeriod(1);
+  timerRaised_ = false;
   return S_OK;
 }
 

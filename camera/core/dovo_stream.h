@@ -41,6 +41,7 @@ class CDovoStream final : public dshow::SourcePin, public IAMStreamConfig, publi
   HRESULT CheckMediaType(const AM_MEDIA_TYPE& type) override;
   HRESULT FillBuffer(IMediaSample* sample) override;
   HRESULT OnThreadCreate() override;
+  HRESULT OnThreadDestroy() override;
   // As a real camera: a sample is filled when the graph's clock reaches its start time,
   // or without a clock one frame period after the previous one.
   bool WaitUntilDue() override;
@@ -64,6 +65,8 @@ class CDovoStream final : public dshow::SourcePin, public IAMStreamConfig, publi
   // Without a clock: when the next sample is due, in 100-ns units of the performance
   // counter; 0 before the first sample.
   LONGLONG nextDue_ = 0;
+  // Whether this streaming thread raised the system timer's resolution.
+  bool timerRaised_ = false;
   CVideoData receiver_;
   CriticalSection shapeLock_;
   Shape shape_;
