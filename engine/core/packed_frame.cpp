@@ -206,4 +206,10 @@ std::uint32_t FramePeriodMs(std::int32_t fps) {
   return static_cast<std::uint32_t>(1000.0 / fps);
 }
 
+std::uint32_t PaceSleepMs(std::uint32_t last, std::uint32_t now, std::uint32_t period) {
+  const std::uint32_t elapsed = now - last;
+  if (elapsed >= period) return 1;
+  return period - elapsed;
+}
+
 }  // namespace halvik::engine

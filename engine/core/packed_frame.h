@@ -93,4 +93,10 @@ PackedFrame Resize(PackedFrame frame, std::int32_t w, std::int32_t h);
 // Milliseconds between frames at fps frames per second (truncated), 0 when fps <= 0.
 std::uint32_t FramePeriodMs(std::int32_t fps);
 
+// How long the capture worker sleeps before the frame due one period after the one
+// started at `last`, both on the millisecond clock: what is left of the period, at least
+// 1 ms (lateness is not carried forward) and at most one period. The clock wraps every
+// 49.7 days; the difference is taken across the wrap.
+std::uint32_t PaceSleepMs(std::uint32_t last, std::uint32_t now, std::uint32_t period);
+
 }  // namespace halvik::engine

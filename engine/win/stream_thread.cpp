@@ -1,5 +1,7 @@
 #include "engine/win/stream_thread.h"
 
+#include <mmsystem.h>
+
 #include <utility>
 
 #include "common/trace.h"
@@ -22,6 +24,22 @@ LONGLONG Counter() {
 }
 
 CamVideoInfo FormatOf(const CapDst& d) { return CamVideoInfo{d.nWidth, d.nHeight, 24, d.nFps}; }
+
+// Sleeps and the pace clock of single milliseconds while the worker runs: the system's
+// default timer rounds every sleep up to 15.6 ms and the tick count moves in such
+// steps, which would bring 30 frames a second down to about 21 and 60 to 32.
+class FineTimer {
+ public:
+  FineTimer() : raised_(timeBeginPeriod(1) == TIMERR_NOERROR) {}
+  ~FineTimer() {
+    if (raised_) timeEndPeriod(1);
+  }
+  FineTimer(const FineTimer&) = delete;
+  FineTimer& operator=(const FineTimer&) = delete;
+
+ private:
+  bool raised_;
+};
 
 }  // namespace
 
@@ -131,7 +149,10 @@ DWORD WINAPI CStreamThread::ThreadMain(void* self) {
 
 void CStreamThread::Body() {
   if (!sender_.load()) sender_.store(OpenSender());
-  if (sender_.load()) RunLoop();
+  if (sender_.load()) {
+    const FineTimer timer;
+    RunLoop();
+  }
   state_.store(kWorkerNone);
   if (void* sender = sender_.exchange(nullptr)) Sorrel_UnInitialize(sender);
 }
@@ -158,15 +179,8 @@ void CStreamThread::RunLoop() {
       Sleep(kStillIntervalMs);
       continue;
     }
-    const DWORD now = GetTickCount();
-    const DWORD due = last + period;
-    // Unsigned tick arithmetic, as the tick count wraps; lateness is not carried forward.
-    if (due > now) {
-      Sleep(due - now);
-    } else {
-      Sleep(1);
-    }
-    last = GetTickCount();
+    Sleep(PaceSleepMs(last, timeGetTime(), period));
+    last = timeGetTime();
     SendFrame(active);
   }
 }
