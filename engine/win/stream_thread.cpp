@@ -26,8 +26,8 @@ LONGLONG Counter() {
 CamVideoInfo FormatOf(const CapDst& d) { return CamVideoInfo{d.nWidth, d.nHeight, 24, d.nFps}; }
 
 // Sleeps and the pace clock of single milliseconds while the worker runs: the system's
-// default timer rounds every sleep up to 15.6 ms and the tick count moves in such
-// steps, which would bring 30 frames a second down to about 21 and 60 to 32.
+// default timer rounds every sleep up to a multiple of 15.6 ms and the tick count moves
+// in such steps, which would keep the rate well below the one asked for.
 class FineTimer {
  public:
   FineTimer() : raised_(timeBeginPeriod(1) == TIMERR_NOERROR) {}
