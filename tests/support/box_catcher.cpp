@@ -8,6 +8,9 @@
 namespace halvik::test {
 namespace {
 
+// How long an answered box may take to close before the catcher gives up waiting.
+constexpr DWORD kGoneWithinMs = 10000;
+
 // The text a window holds, read without sending it a message: the windows looked at here
 // may belong to a thread that is busy in a test and would never answer.
 std::string HeldText(HWND window) {
@@ -111,6 +114,10 @@ void BoxCatcher::Watch() {
   box_.taskModal = others.allDisabled;
   if (!screenshot_.empty()) SaveScreenshot(screenshot_);
   PostMessageA(box, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button_)));
+  // Answered is not yet gone: a catcher started for the next box would find this one
+  // still on the screen, read its text and leave the next box unanswered.
+  const DWORD posted = GetTickCount();
+  while (IsWindow(box) && IsWindowVisible(box) && GetTickCount() - posted < kGoneWithinMs) Sleep(20);
 }
 
 }  // namespace halvik::test
