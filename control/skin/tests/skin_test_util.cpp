@@ -98,9 +98,6 @@ void MouseUpAt(POINT screen) { SendMouseAt(MOUSEEVENTF_LEFTUP, screen); }
 
 bool MoveUntil(POINT to, const std::function<bool()>& reached) {
   for (int attempt = 0; attempt < 5; ++attempt) {
-    // A cursor that is already at `to` (put there by a late pointer event) makes no
-    // motion event when sent there again: step off by a pixel first.
-    if (attempt > 0) MouseMove(POINT{to.x - 1, to.y});
     MouseMove(to);
     if (PumpUntil([&] { return CursorAt(to) && reached(); }, 1000)) return true;
   }
@@ -123,7 +120,8 @@ bool Drag(POINT from, POINT to, const std::function<bool()>& pressed, const std:
   }
   const bool done = down && MoveUntil(to, reached);
   MouseUpAt(to);
-  return PumpUntil(released) && done;
+  // The release can be as late as a press: wait for it as long as for three presses.
+  return PumpUntil(released, 20000) && done;
 }
 
 POINT ScreenPoint(HWND window, int x, int y) {
