@@ -22,6 +22,17 @@ bool RowsFit(const PackedFrame& frame, std::uint64_t rowLength, std::uint64_t ro
   return rows == 0 || rowLength <= available / rows;
 }
 
+// The header of a new frame: {40, w, h, 1 plane, bits}, everything else zero.
+DibHeader FreshHeader(int bitCount, std::int32_t width, std::int32_t height) {
+  DibHeader header{};
+  header.size = kDibHeaderSize;
+  header.width = width;
+  header.height = height;
+  header.planes = 1;
+  header.bitCount = static_cast<std::uint16_t>(bitCount);
+  return header;
+}
+
 }  // namespace
 
 std::uint64_t RowLength(std::int64_t width, int bitCount) {
@@ -57,13 +68,7 @@ PackedFrame PackedFrame::Blank(int bitCount, std::int32_t width, std::int32_t he
   if (total > SIZE_MAX) return {};
   PackedFrame frame = Allocate(static_cast<std::size_t>(total));
   if (frame.Empty()) return frame;
-  DibHeader header{};
-  header.size = kDibHeaderSize;
-  header.width = width;
-  header.height = height;
-  header.planes = 1;
-  header.bitCount = static_cast<std::uint16_t>(bitCount);
-  frame.SetHeader(header);
+  frame.SetHeader(FreshHeader(bitCount, width, height));
   return frame;
 }
 
@@ -148,13 +153,7 @@ bool To24BitsInto(const PackedFrame& frame, PackedFrame* out) {
   if (!reusable) *out = PackedFrame::Blank(24, in.width, in.height);
   if (out->Empty()) return false;
   // The header exactly as Blank writes it, whatever the block held before.
-  DibHeader header{};
-  header.size = kDibHeaderSize;
-  header.width = in.width;
-  header.height = in.height;
-  header.planes = 1;
-  header.bitCount = 24;
-  out->SetHeader(header);
+  out->SetHeader(FreshHeader(24, in.width, in.height));
   const std::uint8_t* src = frame.Bits();
   std::uint8_t* dst = out->Bits();
   for (std::int32_t y = 0; y < in.height; ++y) {
