@@ -33,6 +33,8 @@ class CFrameSender {
   // (720 x 480 at most). Returns the receiver's reply, else 1 when the frame was
   // published, 0 when nothing was delivered.
   int SetData(const void* data, unsigned int size, const CamVideoInfo& info);
+  // The engine's state, published in the section for the cameras (sorrel.h's states).
+  void SetState(std::uint32_t state) { section_.SetState(state); }
   // Asks the receiver for the format its client actually gets.
   bool GetExecuteInfo(CamVideoInfo* out);
 

@@ -84,6 +84,7 @@ bool CSectionProducer::Create() {
     return false;
   }
   section::InitSection(view.Get(), section::kSectionSize, GetCurrentProcessId(), GetTickCount());
+  section::Beat(view.Get(), state_.load(), GetTickCount());
   mapping_ = std::move(mapping);
   view_ = std::move(view);
   stop_ = std::move(stop);
@@ -102,7 +103,7 @@ DWORD WINAPI CSectionProducer::BeatThread(void* self) {
   auto* producer = static_cast<CSectionProducer*>(self);
   // Touches only the view, which outlives this thread.
   while (WaitForSingleObject(producer->stop_.Get(), section::kHeartbeatMs) == WAIT_TIMEOUT)
-    section::Beat(producer->view_.Get(), section::kSending, GetTickCount());
+    section::Beat(producer->view_.Get(), producer->state_.load(), GetTickCount());
   return 0;
 }
 
@@ -116,6 +117,12 @@ void CSectionProducer::Close() {
   view_.Reset();
   mapping_.Reset();
   stop_.Reset();
+}
+
+void CSectionProducer::SetState(std::uint32_t state) {
+  state_.store(state);
+  // At once, not at the next beat: a camera deciding whether to wait looks now.
+  if (view_) section::Beat(view_.Get(), state, GetTickCount());
 }
 
 bool CSectionProducer::Publish(const void* data, std::uint64_t size, const CamVideoInfo& info) {

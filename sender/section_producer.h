@@ -15,6 +15,7 @@
 
 #include "common/win/owners.h"
 #include "sender/camera_transport.h"
+#include "sender/frame_section.h"
 
 namespace halvik {
 
@@ -32,6 +33,9 @@ class CSectionProducer {
   void Close();
   bool IsOpen() const { return view_.Valid(); }
 
+  // The state the heartbeat publishes from now on (section::ProducerState); sending
+  // until told otherwise.
+  void SetState(std::uint32_t state);
   // Publishes a frame; false when there is no section or the slots cannot hold it.
   bool Publish(const void* data, std::uint64_t size, const CamVideoInfo& info);
 
@@ -43,6 +47,7 @@ class CSectionProducer {
   UniqueMappedView view_;
   UniqueHandle stop_;
   UniqueHandle beater_;
+  std::atomic<std::uint32_t> state_{section::kSending};
   std::uint32_t frameNumber_ = 0;
   DWORD lastTry_ = 0;
   bool tried_ = false;

@@ -77,4 +77,12 @@ int Sorrel_GetExecuteInfo(void* handle, halvik::CamVideoInfo* out) {
   return sender->GetExecuteInfo(out) ? 1 : 0;
 }
 
+int Sorrel_SetState(void* handle, int state) {
+  CFrameSender* sender = FromHandle(handle);
+  if (!sender || !sender->IsInit()) return 0;
+  if (state != SORREL_STATE_STOPPED && state != SORREL_STATE_SENDING && state != SORREL_STATE_STILL_IMAGE) return 0;
+  sender->SetState(static_cast<std::uint32_t>(state));
+  return 1;
+}
+
 }  // extern "C"
