@@ -97,6 +97,20 @@ REG
   echo "$HALVIK_PREFIX_VERSION" > "$WINEPREFIX/.halvik-ready"
 }
 
+# A 64-bit prefix made before the 32-bit loader was installed (the demo runs before the
+# tests install it) has an empty syswow64, and no 32-bit program ever runs in it. Once
+# the loader is there, the prefix is brought up to date, whichever command came first.
+_wineenv_wow64() {
+  [ "$HALVIK_WINEARCH" = win64 ] || return 0
+  [ -e "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ] && return 0
+  /usr/lib/wine/wine --version >/dev/null 2>&1 || return 0
+  echo "wineenv: the 32-bit loader is new here; updating $WINEPREFIX for 32-bit programs" >&2
+  "$WINE64" wineboot -u >/dev/null 2>&1 || { echo "wineenv: wineboot -u failed" >&2; return 1; }
+  "$WINESERVER" -w
+  [ -e "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ] || {
+    echo "wineenv: $WINEPREFIX still has no 32-bit system files after wineboot -u" >&2; return 1; }
+}
+
 _wineenv_xvfb() {
   local fdfile
   fdfile=$(mktemp)
@@ -136,6 +150,7 @@ wineenv_start() {
   _wineenv_locale || return 1
   _wineenv_xvfb || return 1
   _wineenv_prefix || return 1
+  _wineenv_wow64 || return 1
   # A persistent wineserver keeps program starts at a fraction of a second.
   "$WINESERVER" -p
   # Start Wine's own services now, detached from the caller's output.
