@@ -50,9 +50,55 @@ bool Validate(const void* base, std::uint64_t mapped, Geometry* out) {
 }
 
 bool ProducerAlive(const void* base, std::uint64_t mapped, std::uint32_t now) {
-  if (!Validate(base, mapped, nullptr)) return false;
+  return LookAt(base, mapped, now).alive;
+}
+
+Look LookAt(const void* base, std::uint64_t mapped, std::uint32_t now) {
+  Look look;
+  Geometry g;
+  if (!Validate(base, mapped, &g)) return look;
+  look.valid = true;
   const Header* h = HeaderOf(base);
-  return LoadShared(&h->state) != kStopped && !OlderThan(now, LoadShared(&h->heartbeat), kGoneAfterMs);
+  const std::uint32_t state = LoadShared(&h->state);
+  look.alive = state != kStopped && !OlderThan(now, LoadShared(&h->heartbeat), kGoneAfterMs);
+  look.sending = look.alive && state == kSending;
+  for (std::uint32_t i = 0; i < g.slotCount; ++i) {
+    const Slot* s = SlotAt(base, g, i);
+    if (LoadShared(&s->sequence) & 1) continue;
+    const std::uint32_t frame = LoadShared(&s->frameNumber);
+    if (frame > look.newest) look.newest = frame;
+  }
+  return look;
+}
+
+bool ClaimSection(void* base, std::uint64_t mapped, std::uint32_t pid, std::uint32_t now, ProcessRunsFn runs) {
+  if (!base || !runs || mapped < kSectionSize) return false;
+  Geometry g;
+  if (!Validate(base, mapped, &g)) return false;
+  Header* h = HeaderOf(base);
+  // Exactly what InitSection lays out: anything else is not a section of ours.
+  if (h->sectionSize != kSectionSize || g.slotCount != kSlotCount || g.slotBytes != kSlotBytes ||
+      g.slotTableOffset != kHeaderSize || g.pixelsOffset != kPixelsOffset)
+    return false;
+  std::uint32_t owner = LoadShared(&h->producerPid);
+  const bool gone = LoadShared(&h->state) == kStopped || !runs(owner) ||
+                    OlderThan(now, LoadShared(&h->heartbeat), kGoneAfterMs);
+  if (!gone) return false;
+  if (!__atomic_compare_exchange_n(&h->producerPid, &owner, pid, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+    return false;
+  // The old frames would outrank the new producer's, which count from 1 again.
+  for (std::uint32_t i = 0; i < kSlotCount; ++i) {
+    auto* slot = reinterpret_cast<Slot*>(static_cast<std::uint8_t*>(base) + kHeaderSize + i * kSlotHeaderSize);
+    const std::uint32_t sequence = __atomic_load_n(&slot->sequence, __ATOMIC_RELAXED) | 1;
+    __atomic_store_n(&slot->sequence, sequence, __ATOMIC_RELAXED);
+    __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    __atomic_store_n(&slot->frameNumber, 0u, __ATOMIC_RELAXED);
+    __atomic_store_n(&slot->time, 0u, __ATOMIC_RELAXED);
+    __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    Store(&slot->sequence, sequence + 1);
+  }
+  Beat(base, kSending, now);
+  return true;
 }
 
 void InitSection(void* base, std::uint64_t size, std::uint32_t pid, std::uint32_t now) {
@@ -100,6 +146,9 @@ bool Publish(void* base, std::uint32_t frameNumber, std::uint32_t now, const Cam
   std::memcpy(static_cast<std::uint8_t*>(base) + kPixelsOffset + index * kSlotBytes, pixels, rows);
   __atomic_store_n(&slot->time, now, __ATOMIC_RELAXED);
   __atomic_store_n(&slot->frameNumber, frameNumber, __ATOMIC_RELAXED);
+  // A full fence, not only the release store: a large copy may use non-temporal stores,
+  // which a release store alone does not order on x86.
+  __atomic_thread_fence(__ATOMIC_SEQ_CST);
   Store(&slot->sequence, sequence + 1);
   return true;
 }

@@ -108,6 +108,28 @@ constexpr bool OlderThan(std::uint32_t now, std::uint32_t then, std::uint32_t li
 // within kGoneAfterMs of `now`.
 bool ProducerAlive(const void* base, std::uint64_t mapped, std::uint32_t now);
 
+// One look at a section, as a client judges it: its header passes the checks, its
+// producer lives, it is sending frames (not its still image), and the number of its
+// newest complete frame (0 for none).
+struct Look {
+  bool valid = false;
+  bool alive = false;
+  bool sending = false;
+  std::uint32_t newest = 0;
+};
+Look LookAt(const void* base, std::uint64_t mapped, std::uint32_t now);
+
+// Whether a process with this id still runs; given by the caller so the rule below runs
+// natively.
+using ProcessRunsFn = bool (*)(std::uint32_t pid);
+// Takes over a section of exactly our layout whose producer is gone: stopped, its
+// process ended, or its heartbeat older than kGoneAfterMs (clients that outlive a
+// producer keep the name alive, and the next producer must serve them). The producer
+// field is claimed with a compare-and-exchange, so of two producers one wins; every
+// slot is then emptied under its sequence and the section marked sending with a fresh
+// beat. False, with nothing written, for a live producer's section or any other.
+bool ClaimSection(void* base, std::uint64_t mapped, std::uint32_t pid, std::uint32_t now, ProcessRunsFn runs);
+
 // Producer side. Lays out an empty section of `size` bytes (kSectionSize).
 void InitSection(void* base, std::uint64_t size, std::uint32_t pid, std::uint32_t now);
 // Stores the state and the heartbeat.

@@ -34,6 +34,22 @@ std::string UserSidText() {
   return sid;
 }
 
+// Whether a producer's process still runs. One we may not open runs as someone else.
+bool ProcessRuns(std::uint32_t pid) {
+  if (pid == 0) return false;
+  UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, pid));
+  if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
+  return WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT;
+}
+
+// A section left by a producer that is gone, still held open by its clients: ours to
+// take over when it has our layout, every page there, and we may write it.
+bool TakeOver(void* view) {
+  MEMORY_BASIC_INFORMATION region{};
+  if (VirtualQuery(view, &region, sizeof region) != sizeof region || region.State != MEM_COMMIT) return false;
+  return section::ClaimSection(view, region.RegionSize, GetCurrentProcessId(), GetTickCount(), &ProcessRuns);
+}
+
 }  // namespace
 
 std::string SectionSecurityText() {
@@ -71,19 +87,24 @@ bool CSectionProducer::Create() {
     Trace("ERROR Section (CreateFileMapping -> NULL, %lu)", GetLastError());
     return false;
   }
-  if (GetLastError() == ERROR_ALREADY_EXISTS) {
-    // Someone else's: its layout and its writers are unknown, so not a byte goes in.
+  const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+  UniqueMappedView view(MapViewOfFile(mapping.Get(), FILE_MAP_WRITE, 0, 0, 0));
+  if (existed && !(view && TakeOver(view.Get()))) {
+    // Someone else's, or a live producer's: not a byte goes in.
     if (!refusalTraced_) Trace("ERROR Section (ERROR_ALREADY_EXISTS): %s was not created here, not written", name.c_str());
     refusalTraced_ = true;
     return false;
   }
-  UniqueMappedView view(MapViewOfFile(mapping.Get(), FILE_MAP_WRITE, 0, 0, 0));
   UniqueHandle stop(CreateEventA(nullptr, TRUE, FALSE, nullptr));
   if (!view || !stop) {
     Trace("ERROR Section (MapViewOfFile -> NULL)");
     return false;
   }
-  section::InitSection(view.Get(), section::kSectionSize, GetCurrentProcessId(), GetTickCount());
+  if (existed)
+    Trace("Section: %s taken over from a producer that is gone", name.c_str());
+  else
+    section::InitSection(view.Get(), section::kSectionSize, GetCurrentProcessId(), GetTickCount());
+  frameNumber_ = 0;
   section::Beat(view.Get(), state_.load(), GetTickCount());
   mapping_ = std::move(mapping);
   view_ = std::move(view);

@@ -2,9 +2,10 @@
 // descriptor that lets every client, low-integrity and application-package ones
 // included, map it for reading only; publishes frames into it; and beats a heartbeat
 // from a small thread of its own, so clients can tell a live producer from a dead one
-// even while no frames flow. A section that exists already was made by someone else
-// (another process, or a producer that died while clients still hold it): it is never
-// written, and creation is tried again later.
+// even while no frames flow. A section that exists already is taken over only when it
+// has our layout and its producer is gone (clients that outlived a producer hold it);
+// anything else, or a live producer's, is never written, and creation is tried again
+// later.
 #pragma once
 
 #include <windows.h>

@@ -32,29 +32,14 @@ Attempt TryCopy(const void* base, const Geometry& g, std::uint32_t index, std::u
   return copied == 1 ? Attempt::kCopied : Attempt::kUnusable;
 }
 
-// Frame number of the newest slot not being written; 0 when none holds a frame.
-std::uint32_t NewestComplete(const void* base, const Geometry& g) {
-  std::uint32_t newest = 0;
-  for (std::uint32_t i = 0; i < g.slotCount; ++i) {
-    const Slot* s = section::SlotAt(base, g, i);
-    if (section::LoadShared(&s->sequence) & 1) continue;
-    const std::uint32_t frame = section::LoadShared(&s->frameNumber);
-    if (frame > newest) newest = frame;
-  }
-  return newest;
-}
-
 }  // namespace
 
 bool NextFrameDue(const void* base, std::uint64_t mapped, std::uint32_t now, std::uint32_t delivered) {
   if (delivered == 0) return false;
-  Geometry g;
-  if (!section::Validate(base, mapped, &g) || !section::ProducerAlive(base, mapped, now)) return false;
-  const auto* header = static_cast<const section::Header*>(base);
-  if (section::LoadShared(&header->state) != section::kSending) return false;
+  const section::Look look = section::LookAt(base, mapped, now);
   // Equal, not "not newer": a producer started again counts from 1, and its frames are
   // new although their numbers are smaller.
-  return NewestComplete(base, g) == delivered;
+  return look.sending && look.newest == delivered;
 }
 
 ReadResult ReadNewest(const void* base, std::uint64_t mapped, std::uint32_t now, std::uint8_t* dst,

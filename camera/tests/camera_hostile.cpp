@@ -4,9 +4,12 @@
 // creates the shared frame section's name first and fills it with nonsense of a kind,
 // sets "<tag>-ready", waits for "<tag>-go" and ends with 1 if anyone wrote into it.
 //   camera_hostile refused|frames|close
-//   camera_hostile section <garbage|small|hugewidth|zeroslots|oddseq> <tag>
+//   camera_hostile section <garbage|small|hugewidth|zeroslots|oddseq|reserved> <tag>
+// The kinds with our layout (hugewidth, oddseq) keep beating, as a live producer would;
+// "reserved" has its pages reserved and none committed.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,20 +64,36 @@ bool Spoil(const std::string& kind, std::uint8_t* bytes, std::uint64_t size) {
   return true;
 }
 
+bool StillReserved(const void* view) {
+  MEMORY_BASIC_INFORMATION region{};
+  return VirtualQuery(view, &region, sizeof region) == sizeof region && region.State == MEM_RESERVE;
+}
+
 int HoldSection(const std::string& kind, const std::string& tag) {
+  using halvik::section::Header;
+  const bool reserved = kind == "reserved";
   const std::uint64_t size = kind == "small" ? 4096 : halvik::section::kSectionSize;
-  halvik::UniqueHandle mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+  halvik::UniqueHandle mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr,
+                                                  PAGE_READWRITE | (reserved ? SEC_RESERVE : 0), 0,
                                                   static_cast<DWORD>(size), halvik::section::SectionName().c_str()));
   if (!mapping || GetLastError() == ERROR_ALREADY_EXISTS) return 3;
   halvik::UniqueMappedView view(MapViewOfFile(mapping.Get(), FILE_MAP_WRITE, 0, 0, 0));
   if (!view) return 3;
   auto* bytes = static_cast<std::uint8_t*>(view.Get());
-  if (!Spoil(kind, bytes, size)) return 2;
-  const std::vector<std::uint8_t> before(bytes, bytes + size);
+  if (!reserved && !Spoil(kind, bytes, size)) return 2;
+  const bool beats = kind == "hugewidth" || kind == "oddseq";
+  std::vector<std::uint8_t> before;
+  if (!reserved) before.assign(bytes, bytes + size);
   halvik::UniqueHandle ready(CreateEventA(nullptr, TRUE, FALSE, (tag + "-ready").c_str()));
   halvik::UniqueHandle go(CreateEventA(nullptr, TRUE, FALSE, (tag + "-go").c_str()));
   SetEvent(ready.Get());
-  WaitForSingleObject(go.Get(), 120000);
+  for (DWORD waited = 0; waited < 120000; waited += 50) {
+    if (WaitForSingleObject(go.Get(), 50) == WAIT_OBJECT_0) break;
+    if (beats) halvik::section::Beat(bytes, halvik::section::kSending, GetTickCount());
+  }
+  if (reserved) return StillReserved(bytes) ? 0 : 1;
+  // The beat is ours; every other byte must be as it was.
+  std::memcpy(before.data() + offsetof(Header, heartbeat), bytes + offsetof(Header, heartbeat), sizeof(std::uint32_t));
   return std::memcmp(before.data(), bytes, size) == 0 ? 0 : 1;
 }
 

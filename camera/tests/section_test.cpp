@@ -151,6 +151,60 @@ TEST(FrameSection, ASampleWaitsOnlyForAFrameOnItsWay) {
   EXPECT_FALSE(NextFrameDue(small.bytes.data(), 100, kNow, 1)) << "too small a mapping";
 }
 
+// A producer that starts while clients still hold a gone producer's section takes it
+// over; a live producer's section, or one not laid out as ours, is never touched.
+TEST(FrameSection, AGoneProducersSectionIsClaimedAndNoOtherIs) {
+  constexpr std::uint32_t kOld = 42, kNew = 77;
+  static std::uint32_t g_running = 0;  // the one process id that still runs
+  const section::ProcessRunsFn runs = [](std::uint32_t pid) { return pid == g_running; };
+  struct Case {
+    const char* what;
+    std::uint32_t running;
+    void (*change)(Section&);
+    std::uint32_t now;
+    std::uint64_t mapped;  // 0: all of it
+    bool claimed;
+  };
+  const Case cases[] = {
+      {"its process ended", 0, [](Section&) {}, kNow, 0, true},
+      {"it stopped", kOld, [](Section& s) { section::Beat(s.bytes.data(), section::kStopped, kNow); }, kNow, 0, true},
+      {"its heartbeat is old", kOld, [](Section&) {}, kNow + section::kGoneAfterMs + 1, 0, true},
+      {"it lives and beats", kOld, [](Section&) {}, kNow + section::kGoneAfterMs, 0, false},
+      {"it shows its still image", kOld,
+       [](Section& s) { section::Beat(s.bytes.data(), section::kStillImage, kNow); }, kNow, 0, false},
+      {"another layout", 0, [](Section& s) { s.header().slotCount = 4; }, kNow, 0, false},
+      {"another size", 0, [](Section& s) { s.header().sectionSize -= 4096; }, kNow, 0, false},
+      {"garbage", 0, [](Section& s) { std::memset(s.bytes.data(), 0xA5, 4096); }, kNow, 0, false},
+      {"mapped short", 0, [](Section&) {}, kNow, section::kSectionSize - 4096, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_running = c.running;
+    Section s;
+    for (std::uint32_t n = 1; n <= 500; ++n) ASSERT_TRUE(s.Publish(n, 64, 48));
+    c.change(s);
+    const Bytes before = s.bytes;
+    const std::uint64_t mapped = c.mapped ? c.mapped : s.bytes.size();
+    EXPECT_EQ(section::ClaimSection(s.bytes.data(), mapped, kNew, c.now, runs), c.claimed);
+    if (!c.claimed) {
+      EXPECT_EQ(s.bytes, before) << "a section not ours to take was written";
+      continue;
+    }
+    EXPECT_EQ(s.header().producerPid, kNew);
+    EXPECT_EQ(s.header().state, section::kSending);
+    EXPECT_EQ(s.header().heartbeat, c.now);
+    // The old frames are gone, so the new producer's frame 1 is the newest.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.slot(i).frameNumber, 0u) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.slot(i).sequence % 2, 0u) << i;
+    ASSERT_TRUE(s.Publish(1, 64, 48, c.now));
+    Bytes sample(64 * 48 * 3);
+    EXPECT_EQ(s.Read(sample, 64, 48, c.now).frameNumber, 1u);
+    // Claimed now by a producer that lives: a second claimant loses.
+    g_running = kNew;
+    EXPECT_FALSE(section::ClaimSection(s.bytes.data(), mapped, kOld, c.now, runs));
+  }
+}
+
 // What a hostile process can put in the section: every case reads as no sender (or an
 // unusable frame), and the sanitizers prove no read left the mapping.
 TEST(FrameSection, HostileHeadersAndSlotsAreRefused) {
