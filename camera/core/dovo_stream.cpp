@@ -1,7 +1,6 @@
 #include "camera/core/dovo_stream.h"
 
 #include <amvideo.h>
-#include <mmsystem.h>
 #include <uuids.h>
 #include <vfwmsgs.h>
 
@@ -9,6 +8,7 @@
 
 #include "camera/core/dovo.h"
 #include "camera/core/frame_copy.h"
+#include "common/win/clock.h"
 
 namespace halvik::camera {
 namespace {
@@ -26,20 +26,15 @@ DWORD WaitMs(REFERENCE_TIME wait, REFERENCE_TIME period) {
   return static_cast<DWORD>((capped + 9'999) / 10'000);
 }
 
-// The performance counter in 100-ns units.
-LONGLONG CounterNow() {
-  LARGE_INTEGER frequency{}, counter{};
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&counter);
-  if (frequency.QuadPart <= 0) return static_cast<LONGLONG>(GetTickCount64()) * 10'000;
-  return static_cast<LONGLONG>(static_cast<long double>(counter.QuadPart) * 10'000'000 / frequency.QuadPart);
-}
-
 // How long a due sample may wait for a frame on its way: a third of a period keeps the
-// frame's wait under one period, and the stamps stay on the grid.
+// frame's wait under one period, and the stamps stay on the grid. The wait exists only
+// to catch a frame being written this moment, so it is capped: a client may ask for
+// seconds a frame, and a producer that beats without frames would hold every sample.
+constexpr DWORD kMaxNextFrameWaitMs = 10;
 DWORD NextFrameWaitMs(REFERENCE_TIME duration) {
   const REFERENCE_TIME period = duration > 0 ? duration : kFallbackPeriod;
-  return static_cast<DWORD>(period / 3 / 10'000);
+  const auto third = static_cast<DWORD>(period / 3 / 10'000);
+  return third < kMaxNextFrameWaitMs ? third : kMaxNextFrameWaitMs;
 }
 
 const VIDEOINFOHEADER* VideoInfo(const AM_MEDIA_TYPE& type) {
@@ -147,13 +142,15 @@ HRESULT CDovoStream::OnThreadCreate() {
   nextDue_ = 0;
   // The pacing and the wait for a frame on its way sleep in single milliseconds, which
   // the system's default timer would round up to 15.6 ms: a whole period at 60 fps.
-  timerRaised_ = timeBeginPeriod(1) == TIMERR_NOERROR;
+  // Many clients run minimised, where Windows 11 would drop the raised timer again.
+  KeepTimerResolutionWhenHidden();
+  timer_ = std::make_unique<TimerResolution>();
   return S_OK;
 }
 
 HRESULT CDovoStream::OnThreadDestroy() {
-  if (timerRaised_) timeEndPeriod(1);
-  timerRaised_ = false;
+  timer_.reset();
+  receiver_.CloseSection();
   return S_OK;
 }
 
@@ -200,7 +197,8 @@ HRESULT CDovoStream::FillBuffer(IMediaSample* sample) {
 
   if (!receiver_.Started()) receiver_.Init();
   if (receiver_.Started() &&
-      receiver_.FillSample(data, length, shape.width, shape.height, shape.bit, NextFrameWaitMs(shape.duration)) == 1)
+      receiver_.FillSample(data, length, shape.width, shape.height, shape.bit, NextFrameWaitMs(shape.duration),
+                           WakeEvent()) == 1)
     return S_OK;
   // Nothing usable: the tile once no sender shows signs of life (or none ever did),
   // black while one sends frames the camera cannot show or none fresh.

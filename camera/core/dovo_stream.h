@@ -7,7 +7,10 @@
 #include <windows.h>
 #include <strmif.h>
 
+#include <memory>
+
 #include "camera/core/video_data.h"
+#include "common/win/clock.h"
 #include "common/dshow/source_pin.h"
 
 namespace halvik::camera {
@@ -65,8 +68,8 @@ class CDovoStream final : public dshow::SourcePin, public IAMStreamConfig, publi
   // Without a clock: when the next sample is due, in 100-ns units of the performance
   // counter; 0 before the first sample.
   LONGLONG nextDue_ = 0;
-  // Whether this streaming thread raised the system timer's resolution.
-  bool timerRaised_ = false;
+  // The system timer raised to 1 ms while the streaming thread runs.
+  std::unique_ptr<TimerResolution> timer_;
   CVideoData receiver_;
   CriticalSection shapeLock_;
   Shape shape_;

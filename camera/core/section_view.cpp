@@ -1,32 +1,51 @@
 #include "camera/core/section_view.h"
 
+#include "common/win/clock.h"
+
 namespace halvik::camera {
 namespace {
+
 constexpr DWORD kRetryMs = 1000;
 
-// Milliseconds on the performance counter: the tick count may advance in steps of
-// 15 ms, longer than the whole wait.
-double CounterMs() {
-  LARGE_INTEGER frequency{}, counter{};
-  if (!QueryPerformanceFrequency(&frequency) || frequency.QuadPart <= 0) return static_cast<double>(GetTickCount64());
-  QueryPerformanceCounter(&counter);
-  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+// Tests stand in for a client whose namespace does not hold the section (an
+// application container sees only its own): the name is then never found. Looked up at
+// each try, which costs about as little as the try itself.
+bool SectionUnreachable() {
+  char value[4];
+  return GetEnvironmentVariableA("HALVIK_TEST_SECTION_UNREACHABLE", value, sizeof value) != 0;
 }
+
 }  // namespace
+
+bool CommittedView(const void* view, std::uint64_t* mapped) {
+  MEMORY_BASIC_INFORMATION region{};
+  if (!view || VirtualQuery(view, &region, sizeof region) != sizeof region) return false;
+  if (region.State != MEM_COMMIT) return false;
+  // The size the system mapped, not the size the section claims: every check uses it.
+  *mapped = region.RegionSize;
+  return true;
+}
+
+void CSectionView::Refuse(DWORD now) {
+  Close();
+  refused_ = true;
+  refusedAt_ = now;
+}
 
 bool CSectionView::Open(DWORD now) {
   if (IsOpen()) return true;
-  if (tried_ && now - lastTry_ < kRetryMs) return false;
-  tried_ = true;
-  lastTry_ = now;
+  if (refused_ && now - refusedAt_ < kRetryMs) return false;
+  refused_ = false;
+  if (SectionUnreachable()) return false;
   UniqueHandle mapping(OpenFileMappingA(FILE_MAP_READ, FALSE, section::SectionName().c_str()));
-  if (!mapping) return false;
+  if (!mapping) return false;  // no producer yet: looked for again at the next sample
   UniqueMappedView view(MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, 0));
-  if (!view) return false;
-  // The size the system mapped, not the size the section claims: every check uses it.
-  MEMORY_BASIC_INFORMATION region{};
-  if (VirtualQuery(view.Get(), &region, sizeof region) != sizeof region) return false;
-  mapped_ = region.RegionSize;
+  std::uint64_t mapped = 0;
+  if (!view || !CommittedView(view.Get(), &mapped)) {
+    Refuse(now);
+    return false;
+  }
+  mapped_ = mapped;
   mapping_ = std::move(mapping);
   view_ = std::move(view);
   return true;
@@ -40,29 +59,31 @@ void CSectionView::Close() {
   delivered_ = 0;
 }
 
-DWORD CSectionView::WaitForNextFrame(DWORD now, DWORD waitMs) {
+DWORD CSectionView::WaitForNextFrame(DWORD now, DWORD waitMs, HANDLE wake) {
   if (waitMs == 0 || !NextFrameDue(view_.Get(), mapped_, now, delivered_)) return now;
   const double deadline = CounterMs() + waitMs;
-  do {
-    Sleep(1);
-  } while (NextFrameDue(view_.Get(), mapped_, GetTickCount(), delivered_) && CounterMs() < deadline);
+  while (CounterMs() < deadline) {
+    // The pin's pause or stop ends the wait at once.
+    if (wake && WaitForSingleObject(wake, 1) == WAIT_OBJECT_0) break;
+    if (!wake) Sleep(1);
+    if (!NextFrameDue(view_.Get(), mapped_, GetTickCount(), delivered_)) break;
+  }
   // The frame that came meanwhile is stamped later than `now`: judged against that, it
   // would count as older than any limit.
   return GetTickCount();
 }
 
 ReadResult CSectionView::Read(std::uint8_t* dst, std::size_t dstLen, std::int32_t width, std::int32_t height,
-                              std::int32_t bit, DWORD now, DWORD waitMs) {
+                              std::int32_t bit, DWORD now, DWORD waitMs, HANDLE wake) {
   if (!Open(now)) return ReadResult{};
   alive_ = section::ProducerAlive(view_.Get(), mapped_, now);
   // A dead or foreign section is let go at once, so that the name is free again for a
   // producer of ours once every client has done the same.
   if (!alive_) {
-    Close();
-    lastTry_ = now;
+    Refuse(now);
     return ReadResult{};
   }
-  const DWORD readAt = WaitForNextFrame(now, waitMs);
+  const DWORD readAt = WaitForNextFrame(now, waitMs, wake);
   const ReadResult result = ReadNewest(view_.Get(), mapped_, readAt, dst, dstLen, width, height, bit);
   if (result.status == ReadStatus::kCopied) delivered_ = result.frameNumber;
   return result;

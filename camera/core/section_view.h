@@ -1,8 +1,10 @@
 // A client's read-only view of the shared frame section. Opened when a producer has made
 // it, checked on every read against the size actually mapped, and let go as soon as its
-// producer is gone or it fails the checks, so that a new producer can create the name
-// again; opening is then retried about once a second. Used by the pin's streaming
-// thread only.
+// producer is gone, it fails the checks, or the pin stops, so that a new producer can
+// create the name again. A missing section is looked for again at every sample (opening
+// costs microseconds, and a producer that starts after the client is then seen at
+// once); one that exists but is invalid or dead only about once a second. Used by the
+// pin's streaming thread only.
 #pragma once
 
 #include <windows.h>
@@ -18,11 +20,11 @@ class CSectionView {
  public:
   // Copies the newest complete frame into the sample. kInvalid while there is no
   // usable section. While a live producer is sending and its next frame has not yet
-  // arrived, waits up to `waitMs` for it first: the producer and the camera run at the
-  // same nominal rate, so a frame landing just after a sample falls due would otherwise
-  // be shown one sample late, or never when the next one follows closely.
+  // arrived, waits up to `waitMs` for it first, or until `wake` (may be null) is set:
+  // the producer and the camera run at the same nominal rate, so a frame landing just
+  // after a sample falls due would otherwise be shown one sample late.
   ReadResult Read(std::uint8_t* dst, std::size_t dstLen, std::int32_t width, std::int32_t height,
-                  std::int32_t bit, DWORD now, DWORD waitMs = 0);
+                  std::int32_t bit, DWORD now, DWORD waitMs = 0, HANDLE wake = nullptr);
   // Whether the last read found a live producer.
   bool ProducerAlive() const { return alive_; }
   bool IsOpen() const { return view_.Valid(); }
@@ -31,15 +33,21 @@ class CSectionView {
  private:
   bool Open(DWORD now);
   // Returns the tick to judge the frames by once the wait is over.
-  DWORD WaitForNextFrame(DWORD now, DWORD waitMs);
+  DWORD WaitForNextFrame(DWORD now, DWORD waitMs, HANDLE wake);
+  // Let go of a section that exists but is of no use, and look again in a second.
+  void Refuse(DWORD now);
 
   UniqueHandle mapping_;
   UniqueMappedView view_;
   std::uint64_t mapped_ = 0;
-  DWORD lastTry_ = 0;
-  bool tried_ = false;
+  DWORD refusedAt_ = 0;
+  bool refused_ = false;
   bool alive_ = false;
   std::uint32_t delivered_ = 0;  // frame number of the last frame copied
 };
+
+// Whether a view's pages are all there to read: a section created with its pages only
+// reserved would fault on the first read on Windows. `mapped` receives the readable size.
+bool CommittedView(const void* view, std::uint64_t* mapped);
 
 }  // namespace halvik::camera

@@ -128,8 +128,6 @@ HWND CVideoData::CreateReceiverWindow() {
                                 nullptr, module_, nullptr);
   if (!window) return nullptr;
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  // Tells senders that this receiver reads the shared section: no frames by message.
-  SetPropA(window, kSectionReaderProperty, reinterpret_cast<HANDLE>(1));
   ShowWindow(window, SW_HIDE);
   return window;
 }
@@ -175,8 +173,25 @@ LRESULT CVideoData::OnCopyData(const COPYDATASTRUCT* copy) {
   }
 }
 
+void CVideoData::MarkReader(bool reader) {
+  // A new receiver window carries no mark until a sample finds the section.
+  const HWND window = m_hWnd.load();
+  if (!window || reader == (markedWindow_ == window)) return;
+  // Tells senders that this receiver reads the shared section: no frames by message.
+  if (reader)
+    SetPropA(window, kSectionReaderProperty, reinterpret_cast<HANDLE>(1));
+  else
+    RemovePropA(window, kSectionReaderProperty);
+  markedWindow_ = reader ? window : nullptr;
+}
+
+void CVideoData::CloseSection() {
+  section_.Close();
+  MarkReader(false);
+}
+
 int CVideoData::FillSample(BYTE* data, std::size_t length, std::int32_t width, std::int32_t height,
-                           std::int32_t bit, DWORD waitMs) {
+                           std::int32_t bit, DWORD waitMs, HANDLE wake) {
   {
     CriticalSectionLock lock(lock_);
     m_infoDst.width = width;
@@ -184,7 +199,9 @@ int CVideoData::FillSample(BYTE* data, std::size_t length, std::int32_t width, s
     m_infoDst.bit = bit;
   }
   // The section is read without the lock: only this thread touches it.
-  if (section_.Read(data, length, width, height, bit, GetTickCount(), waitMs).status == ReadStatus::kCopied) return 1;
+  const ReadStatus status = section_.Read(data, length, width, height, bit, GetTickCount(), waitMs, wake).status;
+  MarkReader(section_.IsOpen() && section_.ProducerAlive());
+  if (status == ReadStatus::kCopied) return 1;
   CriticalSectionLock lock(lock_);
   const CVBufItem* slot = buffers_.Slot(buffers_.SelectSlot(CVBufList::Mode::kRead, GetTickCount()));
   if (!slot || !slot->buffer()) return 0;

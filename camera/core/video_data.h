@@ -46,10 +46,13 @@ class CVideoData {
   // Fills a sample of the pin's current shape: the newest complete frame of the shared
   // section, else the frame the slot rule picks among those received by WM_COPYDATA
   // (under the receiver's lock). The output format follows the shape. 1 when a frame
-  // was copied. Up to `waitMs` may go to waiting for a section frame on its way. Called
-  // by the pin's streaming thread only.
+  // was copied. Up to `waitMs` may go to waiting for a section frame on its way, ended
+  // early by `wake`. Called by the pin's streaming thread only.
   int FillSample(BYTE* data, std::size_t length, std::int32_t width, std::int32_t height, std::int32_t bit,
-                 DWORD waitMs = 0);
+                 DWORD waitMs = 0, HANDLE wake = nullptr);
+  // Lets the shared section go while the pin does not stream: a stopped or paused
+  // client must not keep a dead producer's section alive. Streaming thread only.
+  void CloseSection();
   // The output format the pin offers and the senders' queries are answered from.
   CamVideoInfo OutputFormat();
   // The same, unguarded, for tests that set it directly.
@@ -85,6 +88,12 @@ class CVideoData {
   CriticalSection lock_;
   LogoTile logo_;
   CSectionView section_;
+  // The window that carries the section-reader mark; streaming thread only.
+  HWND markedWindow_ = nullptr;
+  // Marks the window a section reader only while the section is open and its producer
+  // lives: a client that cannot reach the section (an application container sees only
+  // its own namespace) stays a plain receiver and gets frames by message.
+  void MarkReader(bool reader);
 };
 
 }  // namespace halvik::camera

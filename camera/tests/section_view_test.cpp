@@ -5,10 +5,18 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
+#include <dshow.h>
+
+#include "camera/core/dovo.h"
 #include "camera/core/section_view.h"
+#include "camera/core/video_data.h"
+#include "common/dshow/media_type.h"
+#include "camera/tests/capture_graph.h"
 #include "camera/tests/frames.h"
 #include "common/win/owners.h"
 #include "sender/frame_section.h"
@@ -77,6 +85,76 @@ TEST(SectionView, ADueSampleWaitsForTheFrameOnItsWayAndOnlyThen) {
   const DWORD start = GetTickCount();
   EXPECT_EQ(Read(view, sample, 60000).frameNumber, 2u);
   EXPECT_LT(GetTickCount() - start, 30000u) << "waited for a producer that is not sending";
+}
+
+// The pin's pause or stop sets its wake event: a sample waiting for a frame ends at once.
+TEST(SectionView, AWaitForTheNextFrameEndsWhenThePinIsWoken) {
+  Producer producer;
+  ASSERT_TRUE(producer.Create());
+  ASSERT_TRUE(producer.Publish(1));
+  CSectionView view;
+  Bytes sample(kWidth * kHeight * 3);
+  EXPECT_EQ(Read(view, sample, 0).frameNumber, 1u);
+  UniqueHandle wake(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  std::thread stopper([&wake] {
+    Sleep(50);
+    SetEvent(wake.Get());
+  });
+  const DWORD start = GetTickCount();
+  const ReadResult got = view.Read(sample.data(), sample.size(), kWidth, kHeight, 24, GetTickCount(), 60000, wake.Get());
+  stopper.join();
+  EXPECT_EQ(got.frameNumber, 1u);
+  EXPECT_LT(GetTickCount() - start, 5000u) << "the wait went on after the wake";
+}
+
+// A producer that beats without sending (an engine paused without a still image) and a
+// client that asks for 30 s a frame: stopping is never held by a sample's wait for a
+// frame, also when the graph runs again and its first sample finds the frame it showed.
+TEST(SectionView, StopIsNotHeldWhileTheProducerOnlyBeats) {
+  SetResourceModule(GetModuleHandleA(nullptr));
+  RegDeleteTreeA(HKEY_CURRENT_USER, kCameraSettingsKey);
+  ComInit com;
+  Producer producer;
+  ASSERT_TRUE(producer.Create());
+  ASSERT_TRUE(producer.Publish(1));
+  std::atomic<bool> beating{true};
+  std::thread beater([&producer, &beating] {
+    while (beating) {
+      producer.Beat(section::kSending);
+      Sleep(section::kHeartbeatMs);
+    }
+  });
+  HRESULT hr = E_FAIL;
+  IUnknown* object = CDovo::CreateInstance(&hr);
+  ASSERT_EQ(hr, S_OK);
+  ComPtr<IBaseFilter> filter;
+  object->QueryInterface(IID_IBaseFilter, filter.PutVoid());
+  object->Release();
+  ComPtr<IAMStreamConfig> config;
+  ASSERT_EQ(filter->QueryInterface(IID_IAMStreamConfig, config.PutVoid()), S_OK);
+  AM_MEDIA_TYPE* type = nullptr;
+  ASSERT_EQ(config->GetFormat(&type), S_OK);
+  reinterpret_cast<VIDEOINFOHEADER*>(type->pbFormat)->AvgTimePerFrame = 300'000'000;
+  EXPECT_EQ(config->SetFormat(type), S_OK);
+  dshow::DeleteMediaType(type);
+
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    test::CaptureGraph graph;
+    ASSERT_EQ(graph.Build(filter.Get()), S_OK);
+    ASSERT_EQ(graph.Run(), S_OK);
+    if (run == 0) {
+      ASSERT_TRUE(graph.WaitFor([](const test::CapturedSample&) { return true; }, 10000));
+    }
+    const DWORD start = GetTickCount();
+    ASSERT_EQ(graph.Stop(), S_OK);
+    const DWORD took = GetTickCount() - start;
+    std::printf("Stop took %lu ms\n", static_cast<unsigned long>(took));
+    EXPECT_LT(took, 100u) << "stop was held";
+    graph.Graph()->RemoveFilter(filter.Get());
+  }
+  beating = false;
+  beater.join();
 }
 
 }  // namespace

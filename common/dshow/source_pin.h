@@ -83,6 +83,8 @@ class SourcePin : public IPin, public IQualityControl {
   virtual bool WaitUntilDue() { return true; }
   // Waits `ms`, or less when the filter pauses or stops; true when the whole time passed.
   bool PaceWait(DWORD ms);
+  // Set when the filter pauses or stops: any other wait of the streaming thread ends on it.
+  HANDLE WakeEvent() const { return wakeEvent_.Get(); }
 
   SourceFilter* Filter() const { return filter_; }
   // The current media type (the connection type once connected).
