@@ -11,11 +11,6 @@ namespace {
 // A live receiver answers within about 10 ms plus one frame copy; one that takes longer
 // than this is treated as gone so the engine's thread never hangs on a frozen client.
 constexpr UINT kReplyTimeoutMs = 1000;
-constexpr DWORD kSearchIntervalMs = 1000;
-
-// Tick of the last search that found a window, shared by every handle of the process.
-// A lost update only costs one extra search.
-std::atomic<DWORD> g_lastSearchTick{0};
 
 bool SameFrameShape(const CamVideoInfo& a, const CamVideoInfo& b) {
   return a.width == b.width && a.height == b.height && a.bit == b.bit;
@@ -45,10 +40,8 @@ bool CheckFilterRegist() {
   return _stricmp(name, kCameraFriendlyName) == 0;
 }
 
-HWND FindReceiverWindow(bool skipReaders) {
+HWND FindReceiverWindow() {
   HWND window = FindWindowExA(nullptr, nullptr, kReceiverWindowClass, nullptr);
-  while (skipReaders && window && GetPropA(window, kSectionReaderProperty))
-    window = FindWindowExA(nullptr, window, kReceiverWindowClass, nullptr);
   return (window && IsWindow(window)) ? window : nullptr;
 }
 
@@ -62,13 +55,6 @@ LRESULT SendToReceiver(HWND window, SendDataType code, const void* payload, DWOR
                            SMTO_ABORTIFHUNG | SMTO_BLOCK, kReplyTimeoutMs, &reply))
     return 0;
   return static_cast<LRESULT>(reply);
-}
-
-bool ReaderPresent() {
-  for (HWND window = FindWindowExA(nullptr, nullptr, kReceiverWindowClass, nullptr); window;
-       window = FindWindowExA(nullptr, window, kReceiverWindowClass, nullptr))
-    if (GetPropA(window, kSectionReaderProperty)) return true;
-  return false;
 }
 
 bool CFrameSender::Initialize() {
@@ -104,57 +90,55 @@ void CFrameSender::SetFormat(const CamVideoInfo& info) {
   WriteDword(kValueFps, info.fps);
 }
 
-bool CFrameSender::RefreshReceiverWindow() {
-  const HWND old = receiver_.load();
-  const DWORD now = GetTickCount();
-  if (old && IsWindow(old) && !(now - g_lastSearchTick.load(std::memory_order_relaxed) > kSearchIntervalMs))
-    return false;
-  // Readers of our section get every frame from it; one that cannot (no section of
-  // ours) is served the old way. While readers are there, finding no older receiver is
-  // the usual case: that search, a walk over every receiver window, is then repeated
-  // only about once a second, so the sender's cost per frame does not grow with the
-  // clients. Without readers it runs on every frame as it always did.
-  const bool sectionOpen = section_.IsOpen();
-  if (!old && sectionOpen && searchedEmpty_ && !(now - emptySearchTick_ > kSearchIntervalMs) && ReaderKnown())
-    return false;
-  const HWND found = FindReceiverWindow(sectionOpen);
-  receiver_.store(found);
-  if (found) g_lastSearchTick.store(now, std::memory_order_relaxed);
-  searchedEmpty_ = !found && sectionOpen;
-  emptySearchTick_ = now;
-  return found != old;
+void CFrameSender::ChooseTargets() {
+  directory_.Refresh(GetTickCount(), lostTarget_);
+  lostTarget_ = false;
+  std::vector<Target> chosen;
+  const auto keep = [this, &chosen](HWND window) {
+    CamVideoInfo announced{};
+    for (const Target& t : targets_)
+      if (t.window == window) announced = t.announced;
+    chosen.push_back(Target{window, announced});
+  };
+  if (section_.IsOpen()) {
+    // Readers take every frame from the section; older cameras get them the old way.
+    if (directory_.FirstPlain()) keep(directory_.FirstPlain());
+  } else {
+    // The name is taken by a section not ours: no camera can read it, so every one is
+    // served by message instead, or all but one would freeze.
+    for (HWND window : directory_.All()) keep(window);
+  }
+  targets_ = std::move(chosen);
+  receiver_.store(targets_.empty() ? nullptr : targets_.front().window);
 }
 
-bool CFrameSender::ReaderKnown() {
-  const DWORD now = GetTickCount();
-  if (!readerChecked_ || now - readerTick_ > kSearchIntervalMs) {
-    readerPresent_ = ReaderPresent();
-    readerChecked_ = true;
-    readerTick_ = now;
+int CFrameSender::SendTo(Target& target, const void* data, unsigned int size, const CamVideoInfo& info) {
+  if (!SameFrameShape(info, target.announced)) {
+    target.announced = info;
+    if (SendToReceiver(target.window, SENDDATATYPE_SETINFO, &target.announced, sizeof target.announced) == 0) {
+      target.announced = CamVideoInfo{};
+      if (!IsWindow(target.window)) lostTarget_ = true;
+      return 0;
+    }
   }
-  return readerPresent_;
+  const int reply = static_cast<int>(SendToReceiver(target.window, SENDDATATYPE_FRAME, data, size));
+  if (!reply && !IsWindow(target.window)) lostTarget_ = true;  // looked for again at the next frame
+  return reply;
 }
 
 int CFrameSender::SetData(const void* data, unsigned int size, const CamVideoInfo& info) {
   const bool published = section_.Publish(data, size, info);
-  const int sent = FitsCopyData(info) ? SendByCopyData(data, size, info) : 0;
-  if (sent) return sent;
-  // Delivered when a reader of the section is there to take it.
-  return published && ReaderKnown() ? 1 : 0;
-}
-
-int CFrameSender::SendByCopyData(const void* data, unsigned int size, const CamVideoInfo& info) {
-  const bool changed = RefreshReceiverWindow();
-  const HWND window = receiver_.load();
-  if (changed || !SameFrameShape(info, announced_)) {
-    announced_ = info;
-    if (!window || SendToReceiver(window, SENDDATATYPE_SETINFO, &announced_, sizeof announced_) == 0) {
-      announced_ = CamVideoInfo{};
-      return 0;
-    }
+  int delivered = 0;
+  if (FitsCopyData(info)) {
+    ChooseTargets();
+    for (Target& target : targets_)
+      if (SendTo(target, data, size, info)) delivered = 1;
+  } else {
+    directory_.Refresh(GetTickCount());
   }
-  if (!window) return 0;
-  return static_cast<int>(SendToReceiver(window, SENDDATATYPE_FRAME, data, size));
+  if (delivered) return delivered;
+  // Delivered when a reader of the section is there to take it.
+  return published && directory_.AnyReader() ? 1 : 0;
 }
 
 bool CFrameSender::GetExecuteInfo(CamVideoInfo* out) {

@@ -5,9 +5,11 @@
 #include <windows.h>
 
 #include <atomic>
+#include <vector>
 
 #include "common/win/owners.h"
 #include "sender/camera_transport.h"
+#include "sender/receiver_directory.h"
 #include "sender/section_producer.h"
 
 namespace halvik {
@@ -28,10 +30,11 @@ class CFrameSender {
 
   // Writes the four registry values; failures are ignored (a new pin falls back).
   void SetFormat(const CamVideoInfo& info);
-  // Publishes the frame in the shared section, then, for a receiver that does not read
-  // the section, announces the format when needed and sends the frame by WM_COPYDATA
-  // (720 x 480 at most). Returns the receiver's reply, else 1 when the frame was
-  // published, 0 when nothing was delivered.
+  // Publishes the frame in the shared section, then sends it by WM_COPYDATA (720 x 480
+  // at most, each window's format announced when needed): to the first receiver that
+  // does not read the section, or, while the section is not ours (its name taken), to
+  // every receiver. Returns 1 when a receiver took it by message or a reader is there
+  // to take it from the section, else 0.
   int SetData(const void* data, unsigned int size, const CamVideoInfo& info);
   // The engine's state, published in the section for the cameras (sorrel.h's states).
   void SetState(std::uint32_t state) { section_.SetState(state); }
@@ -39,29 +42,30 @@ class CFrameSender {
   bool GetExecuteInfo(CamVideoInfo* out);
 
  private:
-  bool RefreshReceiverWindow();
-  int SendByCopyData(const void* data, unsigned int size, const CamVideoInfo& info);
-  // Whether a reader of the section exists, looked up about once a second.
-  bool ReaderKnown();
+  // A receiver served by message and the format it last accepted.
+  struct Target {
+    HWND window;
+    CamVideoInfo announced;
+  };
+  // The windows this frame goes to by message, keeping what each was told before.
+  void ChooseTargets();
+  // 1 when the window took the frame, announcing its format first when needed.
+  int SendTo(Target& target, const void* data, unsigned int size, const CamVideoInfo& info);
 
   bool isInit_ = false;
   UniqueHandle mutex_;
-  // Not ours: the camera's window in another process. Written by the thread that sends
-  // frames and read by the one that asks for the format, so each use reads it once.
+  // Not ours: the camera's window in another process, the first one served. Written by
+  // the thread that sends frames and read by the one that asks for the format, so each
+  // use reads it once.
   std::atomic<HWND> receiver_{nullptr};
-  CamVideoInfo announced_{};
+  CReceiverDirectory directory_;
+  std::vector<Target> targets_;
+  bool lostTarget_ = false;
   CSectionProducer section_;
-  bool searchedEmpty_ = false;
-  DWORD emptySearchTick_ = 0;
-  bool readerChecked_ = false, readerPresent_ = false;
-  DWORD readerTick_ = 0;
 };
 
-// First top-level receiver window the system enumerates, or null; with `skipReaders`,
-// the first one that does not read the shared section.
-HWND FindReceiverWindow(bool skipReaders = false);
-// Some receiver window reads the shared section.
-bool ReaderPresent();
+// First top-level receiver window the system enumerates, or null.
+HWND FindReceiverWindow();
 // Frames above this size travel only through the section.
 constexpr bool FitsCopyData(const CamVideoInfo& info) { return info.width <= 720 && info.height <= 480; }
 // One WM_COPYDATA to the receiver, bounded in time; 0 when it was not delivered.

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <dshow.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -68,11 +69,107 @@ TEST_F(SectionChainTest, ProducerKilledShowsTheTileThenFramesReturnInTheSameGrap
   EXPECT_EQ(second.Finish(1), 0);
 }
 
-// Another process holds the section's name with nonsense of each kind: the client lives
-// and shows the tile; our producer leaves that section untouched and serves the camera
-// by WM_COPYDATA instead, which the camera still receives.
+// A second client graph of the registered camera at the size the settings give.
+struct OtherClient {
+  ComPtr<IBaseFilter> camera;
+  test::CaptureGraph graph;
+  bool Start(int width, int height) {
+    WriteSize(width, height);
+    camera = test::FindCamera(L"Halvik VirtualCam");
+    RegDeleteTreeA(HKEY_CURRENT_USER, kCameraSettingsKey);
+    return camera && graph.Build(camera.Get()) == S_OK && graph.Run() == S_OK;
+  }
+  bool Shows(const Bytes& expected, DWORD timeoutMs) {
+    graph.Clear();
+    return graph.WaitFor([&expected](const CapturedSample& s) { return s.bytes == expected; }, timeoutMs);
+  }
+  static void WriteSize(int width, int height) {
+    UniqueRegKey key;
+    RegCreateKeyExA(HKEY_CURRENT_USER, kCameraSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, key.Put(), nullptr);
+    const DWORD values[] = {static_cast<DWORD>(width), static_cast<DWORD>(height), 24, 30};
+    const char* names[] = {kValueWidth, kValueHeight, kValueBit, kValueFps};
+    for (int i = 0; i < 4; ++i)
+      RegSetValueExA(key.Get(), names[i], 0, REG_DWORD, reinterpret_cast<const BYTE*>(&values[i]), sizeof(DWORD));
+  }
+};
+
+// A client that stops or pauses but keeps its camera must not keep a dead producer's
+// section from the next one: another client at HD, which only the section serves, gets
+// the restarted producer's frames.
+TEST_F(SectionChainTest, ARestartedProducerServesHdWhileAnIdleClientKeepsItsCamera) {
+  for (const bool pause : {false, true}) {
+    SCOPED_TRACE(pause ? "the first client paused" : "the first client stopped");
+    const std::string tag = test::UniqueTag("restart");
+    test::ChildProcess first;
+    ASSERT_TRUE(first.Start("camera_sender.exe", tag + " 1280x720x24 steady:1:100000:30"));
+    ASSERT_TRUE(test::WaitForNamedEvent(tag + "-ready", 20000));
+    ASSERT_TRUE(graph_.WaitFor([](const CapturedSample& s) { return test::FrameNumberOf(s.bytes) == 1; }, 10000))
+        << "the first client never showed the producer's frames";
+    ComPtr<IMediaControl> control;
+    ASSERT_EQ(graph_.Graph()->QueryInterface(IID_IMediaControl, control.PutVoid()), S_OK);
+    if (pause)
+      control->Pause();
+    else
+      graph_.Stop();
+
+    OtherClient hd;
+    ASSERT_TRUE(hd.Start(1280, 720));
+    ASSERT_TRUE(hd.Shows(test::NumberedFrame(1280, 720, 1), 10000));
+    first.Kill();
+    EXPECT_TRUE(hd.Shows(test::PellamTile(1280, 720), 8000)) << "no tile after the producer died";
+
+    SenderProcess second;
+    ASSERT_TRUE(second.Start("1280x720x24", "steady:2:300:30"));
+    EXPECT_TRUE(hd.Shows(test::NumberedFrame(1280, 720, 2), 5000)) << "the restarted producer was refused";
+    ASSERT_TRUE(second.WaitSent(1));
+    EXPECT_EQ(second.Finish(1), 0);
+    hd.graph.Stop();
+    graph_.Stop();
+    ASSERT_EQ(graph_.Run(), S_OK);
+  }
+}
+
+// A client started before the producer: the section is looked for at every sample, so
+// the first frames sent are shown, not those of a second later.
+TEST_F(SectionChainTest, AClientStartedFirstShowsTheFirstFrames) {
+  OtherClient hd;
+  ASSERT_TRUE(hd.Start(1280, 720));
+  ASSERT_TRUE(hd.Shows(test::PellamTile(1280, 720), 5000));
+  SenderProcess sender;
+  ASSERT_TRUE(sender.Start("1280x720x24", "stream:90:30"));
+  const Bytes tile = test::PellamTile(1280, 720);
+  CapturedSample first;
+  ASSERT_TRUE(hd.graph.WaitFor([&tile](const CapturedSample& s) { return s.bytes != tile && !test::AllZero(s.bytes); },
+                               10000, &first));
+  int number = 0;
+  std::memcpy(&number, first.bytes.data() + 8, sizeof number);
+  // Two sample periods, and one more for a loaded machine; a look once a second would
+  // miss up to 30.
+  EXPECT_LE(number, 4) << "the first frame shown was frame " << number;
+  ASSERT_TRUE(sender.WaitSent(1));
+  EXPECT_EQ(sender.Finish(1), 0);
+}
+
+// A client that cannot reach the section (an application container has a namespace of
+// its own; a switch stands in for it here) is a plain receiver and gets frames by
+// message.
+TEST_F(SectionChainTest, AClientThatCannotReachTheSectionGetsFramesByMessage) {
+  SetEnvironmentVariableA("HALVIK_TEST_SECTION_UNREACHABLE", "1");
+  SenderProcess sender;
+  ASSERT_TRUE(sender.Start("640x480x24", "steady:3:150:30"));
+  EXPECT_TRUE(Shows(test::NumberedFrame(640, 480, 3))) << "no frames by message";
+  SetEnvironmentVariableA("HALVIK_TEST_SECTION_UNREACHABLE", nullptr);
+  ASSERT_TRUE(sender.WaitSent(1));
+  EXPECT_EQ(sender.Finish(1), 0);
+}
+
+// Another process holds the section's name with nonsense of each kind, or with its pages
+// only reserved: the client lives and shows the tile; our producer leaves that section
+// untouched and serves every camera by WM_COPYDATA instead.
 TEST_F(SectionChainTest, HostileSectionShowsTheTileAndOurProducerFallsBackToMessages) {
-  for (const char* kind : {"garbage", "small", "hugewidth", "zeroslots", "oddseq"}) {
+  OtherClient second;
+  ASSERT_TRUE(second.Start(640, 480));
+  for (const char* kind : {"garbage", "small", "hugewidth", "zeroslots", "oddseq", "reserved"}) {
     SCOPED_TRACE(kind);
     const std::string tag = test::UniqueTag("hostile");
     test::ChildProcess hostile;
@@ -81,9 +178,10 @@ TEST_F(SectionChainTest, HostileSectionShowsTheTileAndOurProducerFallsBackToMess
     EXPECT_TRUE(Shows(test::PellamTile(640, 480), 8000)) << "no tile while a hostile section is there";
 
     SenderProcess sender;
-    ASSERT_TRUE(sender.Start("640x480x24", "5,6,7"));
-    ASSERT_TRUE(sender.WaitSent(1));
+    ASSERT_TRUE(sender.Start("640x480x24", "steady:5:90:30"));
     EXPECT_TRUE(Shows(test::NumberedFrame(640, 480, 5))) << "the message path did not deliver";
+    EXPECT_TRUE(second.Shows(test::NumberedFrame(640, 480, 5), 5000)) << "the second client got no frames";
+    ASSERT_TRUE(sender.WaitSent(1));
     EXPECT_EQ(sender.Finish(1), 0);
     test::SetNamedEvent(tag + "-go");
     EXPECT_EQ(hostile.Wait(20000), 0) << "someone wrote into the hostile section";
