@@ -7,7 +7,7 @@
 // frames delivered to each client per frame captured, the latency from the grab to the
 // client's sample (matched by colour), the worker's time per frame by stage, and a bare
 // GDI grab of the same area measured in the same run.
-//   e2e_bench [seconds per rate, default 10]
+//   e2e_bench [seconds per rate, default 10] [fps: only the cases of that rate]
 #include <windows.h>
 
 #include <algorithm>
@@ -225,6 +225,7 @@ void RunRate(int width, int height, int fps, int seconds, double tickMs, int cli
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 10;
+  const int onlyFps = argc > 2 ? std::atoi(argv[2]) : 0;
   if (halvik::test::RunCommand("regsvr32.exe /s \"" + halvik::test::SiblingPath("Pellam.ax") + "\"") != 0) {
     std::printf("cannot register Pellam.ax\n");
     return 1;
@@ -237,7 +238,9 @@ int main(int argc, char** argv) {
     int width, height, fps, clients;
   };
   for (const Case& c : {Case{720, 480, 30, 1}, Case{720, 480, 60, 1}, Case{1280, 720, 30, 1}, Case{1280, 720, 60, 1},
-                        Case{1920, 1080, 30, 1}, Case{1280, 720, 30, 3}})
+                        Case{1920, 1080, 30, 1}, Case{1280, 720, 30, 3}}) {
+    if (onlyFps > 0 && c.fps != onlyFps) continue;
     RunRate(c.width, c.height, c.fps, seconds, tickMs, c.clients);
+  }
   return 0;
 }

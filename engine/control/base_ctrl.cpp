@@ -79,6 +79,11 @@ int CBaseCtrl::IsExecute() const { return kind_ != kCapKindNone && InternalState
 
 int CBaseCtrl::SetCapDst(const CapDst* d) {
   if (!d) return 0;
+  // The settings offer no such rate; a worker given one would grab without a pause.
+  if (d->nFps <= 0) {
+    Trace("ERROR SetCapDst (nFps=%d)", d->nFps);
+    return 0;
+  }
   const int state = GetState();
   const bool same = SameDestination(destination_, *d);
   destination_ = *d;
@@ -176,6 +181,11 @@ int CBaseCtrl::SetCapSrc(const CapSrc* c) {
 }
 
 int CBaseCtrl::ApplyScreenSource(const CapSrc& c, bool same, int state) {
+  // No destination with a rate yet: nothing to pace a capture by.
+  if (destination_.nFps <= 0) {
+    Trace("ERROR SetCapSrc (nFps=%d)", destination_.nFps);
+    return 0;
+  }
   if (c.nKind == kCapKindWindow) {
     if (!c.window.hWnd) return 0;
     worker_.Grabber().SetTarget(c.window.hWnd, &c.window.rcArea);

@@ -200,15 +200,4 @@ PackedFrame Resize(PackedFrame frame, std::int32_t w, std::int32_t h) {
   return out;
 }
 
-std::uint32_t FramePeriodMs(std::int32_t fps) {
-  if (fps <= 0) return 0;
-  return static_cast<std::uint32_t>(1000.0 / fps);
-}
-
-std::uint32_t PaceSleepMs(std::uint32_t last, std::uint32_t now, std::uint32_t period) {
-  const std::uint32_t elapsed = now - last;
-  if (elapsed >= period) return 1;
-  return period - elapsed;
-}
-
 }  // namespace halvik::engine

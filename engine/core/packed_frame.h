@@ -1,8 +1,8 @@
 // Frames inside the engine are packed device-independent bitmaps in one block: a 40-byte
 // information header, the colour table (8 bits or fewer only), then bottom-up pixel rows
 // padded to four bytes. These are the routines every source shares — aspect fit, the
-// conversion to 24 bits, nearest-neighbour resize, blank frames, the frame period — as
-// plain functions of their inputs, free of system calls.
+// conversion to 24 bits, nearest-neighbour resize, blank frames — as plain functions of
+// their inputs, free of system calls.
 #pragma once
 
 #include <cstddef>
@@ -89,14 +89,5 @@ bool To24BitsInto(const PackedFrame& frame, PackedFrame* out);
 // Nearest-neighbour resize to w x h at the frame's own depth; the input itself when the
 // size already matches; empty when a size is not positive.
 PackedFrame Resize(PackedFrame frame, std::int32_t w, std::int32_t h);
-
-// Milliseconds between frames at fps frames per second (truncated), 0 when fps <= 0.
-std::uint32_t FramePeriodMs(std::int32_t fps);
-
-// How long the capture worker sleeps before the frame due one period after the one
-// started at `last`, both on the millisecond clock: what is left of the period, at least
-// 1 ms (lateness is not carried forward) and at most one period. The clock wraps every
-// 49.7 days; the difference is taken across the wrap.
-std::uint32_t PaceSleepMs(std::uint32_t last, std::uint32_t now, std::uint32_t period);
 
 }  // namespace halvik::engine

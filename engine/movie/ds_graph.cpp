@@ -278,9 +278,17 @@ DWORD WINAPI CDsGraph::StillThreadEntry(void* self) {
 }
 
 void CDsGraph::StillLoop() {
+  int published = -1;
   do {
     const int state = state_;
-    if ((state == kGraphStopped || state == kGraphPaused) && sender_ && stillImage_ && sendFlag_ == 1) {
+    const bool still = state == kGraphStopped || state == kGraphPaused;
+    // The cameras wait a moment for the next frame only while the graph's frames flow.
+    const int sending = !still && sendFlag_ == 1 ? SORREL_STATE_SENDING : SORREL_STATE_STILL_IMAGE;
+    if (sender_ && sending != published) {
+      Sorrel_SetState(sender_, sending);
+      published = sending;
+    }
+    if (still && sender_ && stillImage_ && sendFlag_ == 1) {
       // A snapshot: a rebuild on the caller's thread cannot free the pixels under us.
       const auto image = stillImage_->Image();
       if (image && !image->Empty()) {

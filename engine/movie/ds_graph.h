@@ -1,7 +1,8 @@
 // The movie graph: builds a filter graph from the movie timeline with a Sample Grabber in
 // the video output that hands every frame to the frame sender and passes it on to a video
 // renderer inside the preview window; plays, pauses, stops and seeks it; and while it is
-// stopped or paused a thread of its own sends the still image instead.
+// stopped or paused a thread of its own sends the still image instead; that thread also
+// tells the sender which of the two reaches the cameras.
 #pragma once
 
 #include <windows.h>

@@ -40,32 +40,6 @@ TEST(AspectFit, RefusesMissingRectangleAndEmptySource) {
   }
 }
 
-TEST(FramePeriod, TruncatedMilliseconds) {
-  EXPECT_EQ(FramePeriodMs(30), 33u);
-  EXPECT_EQ(FramePeriodMs(25), 40u);
-  EXPECT_EQ(FramePeriodMs(15), 66u);
-  EXPECT_EQ(FramePeriodMs(60), 16u);
-  EXPECT_EQ(FramePeriodMs(1), 1000u);
-  EXPECT_EQ(FramePeriodMs(0), 0u);
-  EXPECT_EQ(FramePeriodMs(-5), 0u);
-}
-
-TEST(FramePeriod, PaceSleepIsWhatIsLeftOfThePeriodAcrossTheClocksWrap) {
-  struct Case {
-    const char* what;
-    std::uint32_t last, now, sleep;
-  } cases[] = {
-      {"just started", 1000, 1000, 33},
-      {"part gone", 1000, 1020, 13},
-      {"all gone", 1000, 1033, 1},
-      {"late", 1000, 1100, 1},
-      {"the first frame", 0, 5'000'000, 1},
-      {"the clock wrapped meanwhile", 0xFFFFFFF0u, 0x00000005u, 12},
-      {"the clock wrapped long ago", 0xFFFFFFD0u, 0x00000005u, 1},
-  };
-  for (const Case& c : cases) EXPECT_EQ(PaceSleepMs(c.last, c.now, 33), c.sleep) << c.what;
-}
-
 TEST(PackedFrame, BlankFramesHaveHeaderTableAndPaddedRows) {
   PackedFrame f = PackedFrame::Blank(24, 3, 2);
   ASSERT_FALSE(f.Empty());

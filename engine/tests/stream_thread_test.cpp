@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win/clock.h"
 #include "engine/tests/bmp_file.h"
 #include "engine/tests/win_fixtures.h"
 #include "engine/win/stream_thread.h"
@@ -35,6 +36,9 @@ std::string InfoLine(int w, int h, int fps) {
 long Count(const Lines& lines, size_t from, const std::string& line) {
   return std::count(lines.begin() + static_cast<long>(std::min(from, lines.size())), lines.end(), line);
 }
+bool AnyStartsWith(const Lines& lines, const std::string& prefix) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+}
 
 CapDst Destination(int w, int h, int fps, HWND preview = nullptr) {
   CapDst d{};
@@ -59,6 +63,16 @@ class StreamThreadTest : public ::testing::Test {
     worker_.SetStillImage(&still_);
     worker_.Grabber().SetTarget(target_.Get(), nullptr);
     ASSERT_EQ(worker_.TakeDestination(d), 1);
+  }
+
+  // Whether `count` copies of `line` reached the receiver after line `from` within 20 s.
+  bool WaitForLines(size_t from, const std::string& line, long count) {
+    const DWORD start = GetTickCount();
+    while (Count(receiver_.Log(), from, line) < count) {
+      if (GetTickCount() - start > 20000) return false;
+      Sleep(10);
+    }
+    return true;
   }
 
   Receiver receiver_;
@@ -207,6 +221,36 @@ TEST_F(StreamThreadTest, NoSenderHandleEndsTheThreadAndAStartRetries) {
   EXPECT_EQ(worker_.Start(), 1);
   EXPECT_EQ(worker_.State(), kWorkerStopped);
   EXPECT_NE(worker_.SenderHandle(), nullptr);
+}
+
+TEST_F(StreamThreadTest, RunningFramesKeepTheGridOfTheRateNeverAhead) {
+  halvik::test::TraceRecorder trace;
+  Prepare(Destination(160, 120, 20));
+  ASSERT_EQ(worker_.Start(), 1);
+  EXPECT_TRUE(AnyStartsWith(trace.Lines(), "SetProcessInformation(ProcessPowerThrottling) -> "))
+      << "the worker opts its process out of the rule that ignores the raised timer";
+  const size_t mark = receiver_.Log().size();
+  const LONGLONG start = CounterNow();
+  ASSERT_EQ(worker_.Run(), 1);
+  // The first frame is taken at once and each next one a period (50 ms) after the one
+  // before it was due: 21 frames span at least 20 periods, however busy the machine is.
+  ASSERT_TRUE(WaitForLines(mark, FrameLine(160, 120, 77), 21));
+  const double ms = static_cast<double>(CounterNow() - start) / 10'000.0;
+  EXPECT_GE(ms, 20 * 50 - 5) << "frames came faster than 20 a second";
+  worker_.Stop();
+}
+
+TEST_F(StreamThreadTest, AWorkerWithoutAFrameRateNeverGrabs) {
+  halvik::test::TraceRecorder trace;
+  Prepare(Destination(160, 120, 0));
+  ASSERT_EQ(worker_.Start(), 1);
+  ASSERT_EQ(worker_.Run(), 1);
+  const size_t mark = receiver_.Log().size();
+  // Told to run, it serves the still image (black) instead of grabbing without pause.
+  ASSERT_TRUE(WaitForLines(mark, FrameLine(160, 120, 0), 5));
+  EXPECT_EQ(Count(receiver_.Log(), 0, FrameLine(160, 120, 77)), 0);
+  EXPECT_TRUE(trace.Contains("ERROR CStreamThread (nFps=0): no frame rate, still image only"));
+  worker_.Stop();
 }
 
 }  // namespace

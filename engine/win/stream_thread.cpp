@@ -1,10 +1,10 @@
 #include "engine/win/stream_thread.h"
 
-#include <mmsystem.h>
-
 #include <utility>
 
 #include "common/trace.h"
+#include "common/win/clock.h"
+#include "engine/core/frame_schedule.h"
 #include "engine/core/packed_frame.h"
 #include "engine/win/sender_handle.h"
 #include "sender/sorrel.h"
@@ -17,6 +17,7 @@ constexpr DWORD kStartSettleMs = 1000;
 constexpr DWORD kStopWaitMs = 3000;
 constexpr DWORD kStillIntervalMs = 100;
 
+// Raw performance-counter ticks, for the benchmark's timings.
 LONGLONG Counter() {
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
@@ -24,22 +25,6 @@ LONGLONG Counter() {
 }
 
 CamVideoInfo FormatOf(const CapDst& d) { return CamVideoInfo{d.nWidth, d.nHeight, 24, d.nFps}; }
-
-// Sleeps and the pace clock of single milliseconds while the worker runs: the system's
-// default timer rounds every sleep up to a multiple of 15.6 ms and the tick count moves
-// in such steps, which would keep the rate well below the one asked for.
-class FineTimer {
- public:
-  FineTimer() : raised_(timeBeginPeriod(1) == TIMERR_NOERROR) {}
-  ~FineTimer() {
-    if (raised_) timeEndPeriod(1);
-  }
-  FineTimer(const FineTimer&) = delete;
-  FineTimer& operator=(const FineTimer&) = delete;
-
- private:
-  bool raised_;
-};
 
 }  // namespace
 
@@ -52,6 +37,10 @@ int CStreamThread::Start() {
     if (ThreadAlive()) return 1;
     thread_.Reset();
   }
+  // One event for the life of the object: Stop sets it, so a sleeping worker wakes at once.
+  if (!stopEvent_) stopEvent_.Reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  if (!stopEvent_) return 0;
+  ResetEvent(stopEvent_.Get());
   stopRequest_.store(0);
   state_.store(kWorkerStopped);
   UniqueHandle thread(CreateThread(nullptr, 0, &CStreamThread::ThreadMain, this, CREATE_SUSPENDED, nullptr));
@@ -69,6 +58,7 @@ int CStreamThread::Start() {
 int CStreamThread::Stop() {
   if (thread_) {
     stopRequest_.store(1);
+    SetEvent(stopEvent_.Get());
     state_.store(kWorkerNone);
     if (WaitForSingleObject(thread_.Get(), kStopWaitMs) != WAIT_OBJECT_0) {
       Trace("ERROR CStreamThread::Stop (TerminateThread)\r\n");
@@ -150,7 +140,10 @@ DWORD WINAPI CStreamThread::ThreadMain(void* self) {
 void CStreamThread::Body() {
   if (!sender_.load()) sender_.store(OpenSender());
   if (sender_.load()) {
-    const FineTimer timer;
+    // The engine may live in any process, a hidden one included: the raised timer must
+    // hold there too, and the worker's sleeps end on time only with it.
+    Trace("SetProcessInformation(ProcessPowerThrottling) -> %d", KeepTimerResolutionWhenHidden() ? 1 : 0);
+    const TimerResolution timer;
     RunLoop();
   }
   state_.store(kWorkerNone);
@@ -164,8 +157,13 @@ void CStreamThread::RunLoop() {
   const CamVideoInfo format = FormatOf(first);
   Sorrel_SetFormat(sender_.load(), &format);
   // The pace is fixed for the life of the thread; a new rate takes effect on restart.
-  const DWORD period = FramePeriodMs(first.nFps);
-  DWORD last = 0;
+  // Without a rate there is no pace: such a worker never grabs (it would grab as fast as
+  // the machine allows) and serves the still image instead.
+  const std::int64_t period = FramePeriod100ns(first.nFps);
+  if (period <= 0) Trace("ERROR CStreamThread (nFps=%d): no frame rate, still image only", first.nFps);
+  PreciseSleeper sleeper;
+  std::int64_t due = kNoFrameYet;
+  int published = -1;
 
   while (!stopRequest_.load()) {
     if (TakePending()) {
@@ -173,14 +171,22 @@ void CStreamThread::RunLoop() {
       Sorrel_SetFormat(sender_.load(), &newFormat);
     }
     const CapDst active = ActiveDestination();
-    if (state_.load() != kWorkerRunning) {
+    const bool running = state_.load() == kWorkerRunning && period > 0;
+    // The cameras wait a moment for the next frame only while grabbed frames flow.
+    const int sending = running && sendFlag_.load() ? SORREL_STATE_SENDING : SORREL_STATE_STILL_IMAGE;
+    if (sending != published) {
+      Sorrel_SetState(sender_.load(), sending);
+      published = sending;
+    }
+    if (!running) {
       if (active.hPreviewWnd) InvalidateRect(active.hPreviewWnd, nullptr, FALSE);
       SendStill(active);
-      Sleep(kStillIntervalMs);
+      due = kNoFrameYet;  // a resumed capture starts its schedule afresh
+      WaitForSingleObject(stopEvent_.Get(), kStillIntervalMs);
       continue;
     }
-    Sleep(PaceSleepMs(last, timeGetTime(), period));
-    last = timeGetTime();
+    due = NextFrameDue(due, CounterNow(), period);
+    if (!sleeper.SleepUntil(due, stopEvent_.Get())) break;
     SendFrame(active);
   }
 }

@@ -1,7 +1,8 @@
 // The capture worker of the window and desktop sources: one thread that, while running,
 // grabs a frame at the destination rate, converts it to 24 bits, draws it into the
 // preview window and hands it to the frame sender; while stopped or paused it sends the
-// still image every 100 ms instead. The thread owns the engine's sender handle.
+// still image every 100 ms instead, and tells the sender which of the two it does. The
+// thread owns the engine's sender handle.
 #pragma once
 
 #include <windows.h>
@@ -74,6 +75,8 @@ class CStreamThread {
   bool ThreadAlive() const;
 
   std::atomic<std::int32_t> stopRequest_{0};
+  // Set with the stop request: wakes the worker from its frame and still-image waits.
+  UniqueHandle stopEvent_;
   UniqueHandle thread_;
   CCapWnd grabber_;
   std::atomic<void*> sender_{nullptr};

@@ -4,6 +4,8 @@
 
 #include <clocale>
 
+#include "common/trace.h"
+#include "common/win/clock.h"
 #include "shell/tollan/merrow_api.h"
 
 namespace {
@@ -31,6 +33,10 @@ int CTollanApp::Run(HINSTANCE instance) {
 }
 
 bool CTollanApp::InitInstance(HINSTANCE instance) {
+  // A tray application's windows are hidden, and Windows 11 then ignores the 1 ms timer
+  // its capture and preview rely on, unless the process opts out once at its start.
+  halvik::Trace("SetProcessInformation(ProcessPowerThrottling) -> %d",
+                halvik::KeepTimerResolutionWhenHidden() ? 1 : 0);
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
   std::setlocale(LC_ALL, "japanese");

@@ -155,6 +155,34 @@ TEST_F(QuenbyTest, BadInputIsRefusedAndChangesNothing) {
   EXPECT_TRUE(trace.Contains("Quenby_Execute -> 0"));
 }
 
+TEST_F(QuenbyTest, NoFrameRateNoCapture) {
+  // A screen source needs a destination with a rate to pace its worker by.
+  test::TraceRecorder trace;
+  const CapSrc desktop = Desktop();
+  EXPECT_EQ(Quenby_SetCapSrc(engine_, &desktop), 0);
+  EXPECT_TRUE(trace.Contains("ERROR SetCapSrc (nFps=0)"));
+  EXPECT_EQ(Quenby_IsExecute(engine_), 0);
+  EXPECT_EQ(Quenby_GetState(engine_), kCapStateNone);
+
+  // A rate that is not positive is refused like the settings would, and changes nothing.
+  const CapDst good = Destination(320, 240, 15);
+  ASSERT_EQ(Quenby_SetCapDst(engine_, &good), 1);
+  for (const int fps : {0, -1, -2147483647 - 1}) {
+    const CapDst bad = Destination(160, 120, fps);
+    EXPECT_EQ(Quenby_SetCapDst(engine_, &bad), 0) << fps;
+    char line[64];
+    std::snprintf(line, sizeof line, "ERROR SetCapDst (nFps=%d)", fps);
+    EXPECT_TRUE(trace.Contains(line)) << line;
+  }
+  EXPECT_TRUE(trace.Contains("Quenby_SetCapDst -> 0"));
+  CapDst kept{};
+  ASSERT_EQ(Quenby_GetCapDst(engine_, &kept), 1);
+  EXPECT_EQ((std::vector<int>{kept.nWidth, kept.nHeight, kept.nFps}), (std::vector<int>{320, 240, 15}));
+  ASSERT_EQ(Quenby_SetCapSrc(engine_, &desktop), 1);
+  ASSERT_EQ(Quenby_Execute(engine_, kCapCommandRun), 1);
+  EXPECT_TRUE(WaitForFrames(0, 4)) << "the destination kept is the one captured";
+}
+
 TEST_F(QuenbyTest, DesktopSourceRunsAndKeepsRunningWhenSetAgain) {
   const CapDst d = Destination(320, 240, 15);
   ASSERT_EQ(Quenby_SetCapDst(engine_, &d), 1);

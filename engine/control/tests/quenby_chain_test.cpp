@@ -14,6 +14,7 @@
 #include "camera/tests/capture_graph.h"
 #include "common/win/owners.h"
 #include "sender/camera_transport.h"
+#include "sender/frame_section.h"
 #include "tests/support/test_support.h"
 
 namespace halvik {
@@ -37,6 +38,26 @@ bool Uniform(const CapturedSample& s, int b, int g, int r) {
   for (size_t i = 0; i + 2 < s.bytes.size(); i += 3)
     if (s.bytes[i] != b || s.bytes[i + 1] != g || s.bytes[i + 2] != r) return false;
   return !s.bytes.empty();
+}
+
+// The engine's state as every camera reads it from the shared section; -1 without one.
+int SectionState() {
+  UniqueHandle mapping(OpenFileMappingA(FILE_MAP_READ, FALSE, section::SectionName().c_str()));
+  if (!mapping) return -1;
+  UniqueMappedView view(MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, sizeof(section::Header)));
+  if (!view) return -1;
+  const auto* header = static_cast<const section::Header*>(view.Get());
+  if (section::LoadShared(&header->magic) != section::kMagic) return -1;
+  return static_cast<int>(section::LoadShared(&header->state));
+}
+
+bool WaitForSectionState(std::uint32_t wanted) {
+  const DWORD start = GetTickCount();
+  while (SectionState() != static_cast<int>(wanted)) {
+    if (GetTickCount() - start > 15000) return false;
+    Sleep(10);
+  }
+  return true;
 }
 
 class EngineHost {
@@ -157,6 +178,28 @@ TEST_F(QuenbyChainTest, MovieRunsAndShowsTheStillImageWhilePaused) {
       << "the still image never arrived while paused";
   host.Signal("run");
   ASSERT_TRUE(WaitFor(movieFrame, &later)) << "the movie did not come back after pause";
+}
+
+TEST_F(QuenbyChainTest, TheSectionSaysWhetherFramesOrTheStillImageFlow) {
+  // Through the real sender in the engine's process: the state its heartbeat publishes,
+  // which the cameras read to decide whether to wait for the next frame.
+  const struct {
+    const char* what;
+    std::string arguments;
+  } cases[] = {
+      {"desktop", "desktop"},
+      {"movie", "movie \"" + test::TestMediaPath("wide_silent.avi") + "\" \"" + WriteStillImage() + "\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EngineHost host;
+    ASSERT_TRUE(host.Start(c.arguments));
+    EXPECT_TRUE(WaitForSectionState(section::kSending)) << "running";
+    host.Signal("pause");
+    EXPECT_TRUE(WaitForSectionState(section::kStillImage)) << "paused, sending the still image";
+    host.Signal("run");
+    EXPECT_TRUE(WaitForSectionState(section::kSending)) << "running again";
+  }
 }
 
 }  // namespace
