@@ -1,5 +1,6 @@
 #include "control/ui/wizard_capturer_dlg.h"
 
+#include "control/core/error_codes.h"
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
 #include "control/core/state_words.h"
@@ -18,10 +19,6 @@ constexpr UINT kPageBitmap = 2071;
 constexpr POINT kHostAt{20, 37};
 constexpr UINT kStringOk = 2004;
 constexpr UINT kStringCancel = 2005;
-constexpr UINT kErrFrameInit = 120000;
-constexpr UINT kErrNoCapData = 70000;
-constexpr UINT kErrStartKey = 130000;
-constexpr UINT kErrSourceKind = 60002;
 // The capture selection's start keys: the method page, or the movie file page.
 constexpr int kStartKeyMethod = 3, kStartKeyFile = 5;
 
@@ -80,12 +77,12 @@ bool CWizardCapturerDlg::SkinButtons() {
 BOOL CWizardCapturerDlg::OnInitDialog() {
   StartFrame();
   if (!SingleMode()) {
-    if (!context_.capData) ShowErrorBox(kMsgInitFailed, nullptr, kErrNoCapData);
+    if (!context_.capData) ShowErrorBox(kMsgInitFailed, nullptr, kErrWizardNoCapData);
     return TRUE;
   }
   const UINT page = wizard::PageOfStartKey(startKey_);
   if (page == 0 || !ShowPage(page)) {
-    ShowErrorBox(kMsgInitFailed, nullptr, kErrStartKey);
+    ShowErrorBox(kMsgInitFailed, nullptr, kErrWizardStartKey);
   }
   ShowWindow(Item(kBack), SW_HIDE);
   SetDlgItemTextA(Hwnd(), IDOK, LoadLibraryString(kStringOk).c_str());
@@ -109,7 +106,7 @@ void CWizardCapturerDlg::StartFrame() {
   placement_.Restore(Hwnd());
 
   if (!SkinButtons() || !AttachHost(kHost)) {
-    ShowErrorBox(kMsgInitFailed, nullptr, kErrFrameInit);
+    ShowErrorBox(kMsgInitFailed, nullptr, kErrWizardFrameStart);
     return;
   }
   const SIZE frame = SkinSize(kFrameBitmap), page = SkinSize(kPageBitmap);
@@ -118,7 +115,7 @@ void CWizardCapturerDlg::StartFrame() {
   SetMinTrackSize(frame);
 
   previewOn_ = context_.main.SetPreviewMode(true) != 0;
-  if (!CreatePages()) ShowErrorBox(kMsgInitFailed, nullptr, kErrFrameInit);
+  if (!CreatePages()) ShowErrorBox(kMsgInitFailed, nullptr, kErrWizardFrameStart);
 }
 
 bool CWizardCapturerDlg::CreatePages() {
@@ -157,7 +154,7 @@ int RunWizardFlow(CQuenbyMain& main, HWND owner, CWizardCapturerDlg::BringToFron
   if (wizard.DoModal(owner) != IDOK) return 0;
   if (!main.ApplyCapData(working)) return 0;
   if (ShowMessageBox(kMsgStartCapture, MB_YESNO | MB_ICONQUESTION) != IDYES) return 1;
-  return main.Execute(1) ? 1 : 0;
+  return main.Execute(kCommandRun) ? 1 : 0;
 }
 
 int RunCaptureSelectionFlow(CQuenbyMain& main, HWND owner, CWizardCapturerDlg::BringToFront bringToFront) {
@@ -165,13 +162,13 @@ int RunCaptureSelectionFlow(CQuenbyMain& main, HWND owner, CWizardCapturerDlg::B
   CQuenbyCapData working = main.Current();
   const int kind = working.src.nKind;
   if (kind != engine::kCapKindWindow && kind != engine::kCapKindDesktop && kind != engine::kCapKindMovie) {
-    ShowErrorBox(kMsgUnexpected, nullptr, kErrSourceKind);
+    ShowErrorBox(kMsgUnexpected, nullptr, kErrSelectionSourceKind);
     return 0;
   }
   const int startKey = kind == engine::kCapKindMovie ? kStartKeyFile : kStartKeyMethod;
   CWizardCapturerDlg selection(&working, main, std::move(bringToFront), startKey);
   if (selection.DoModal(owner) == IDOK && !main.ApplyCapData(working)) return 0;
-  if (wasPlaying && !main.Execute(1)) return 0;
+  if (wasPlaying && !main.Execute(kCommandRun)) return 0;
   return 1;
 }
 

@@ -1,4 +1,5 @@
 #include "control/core/messages.h"
+#include "control/core/error_codes.h"
 #include "control/ui/wizard_pages.h"
 
 namespace halvik::control {
@@ -21,7 +22,7 @@ CWizardTabModeDlg::CWizardTabModeDlg(WizardContext& context)
 
 BOOL CWizardTabModeDlg::OnInitDialog() {
   if (!choices_.Attach(*this, nullptr)) {
-    ShowErrorBox(kMsgInitFailed, nullptr, 40003);
+    ShowErrorBox(kMsgInitFailed, nullptr, kErrModeStart);
     return TRUE;
   }
   context_.mode = CapData() && CapData()->src.nKind == engine::kCapKindMovie ? kModeMovie : kModeDesktop;
@@ -31,12 +32,12 @@ BOOL CWizardTabModeDlg::OnInitDialog() {
 
 bool CWizardTabModeDlg::ValidateNext() {
   if (!CapData()) {
-    ShowErrorBox(kMsgUnexpected, nullptr, 40000);
+    ShowErrorBox(kMsgUnexpected, nullptr, kErrModeNoCapData);
     return false;
   }
   const int selected = choices_.Selected();
   if (selected < 0) {
-    ShowErrorBox(kMsgUnexpected, nullptr, 40001);
+    ShowErrorBox(kMsgUnexpected, nullptr, kErrModeNoChoice);
     return false;
   }
   context_.mode = selected == kDesktopChoice ? kModeDesktop : kModeMovie;
