@@ -14,8 +14,7 @@ constexpr int kHost = 3000;
 constexpr int kBack = 3001;
 constexpr int kCross = 3054;
 constexpr UINT kIcon = 2003;
-constexpr UINT kFrameBitmap = 2070;
-constexpr UINT kPageBitmap = 2071;
+constexpr UINT kFaceNameString = 1052;
 constexpr POINT kHostAt{20, 37};
 constexpr UINT kStringOk = 2004;
 constexpr UINT kStringCancel = 2005;
@@ -42,11 +41,6 @@ bool Skin(ui::QS_CBmpButton& button, HWND dialog, const ButtonSkin& skin) {
   return true;
 }
 
-SIZE SkinSize(UINT id) {
-  const ui::GdiBitmap bitmap = ui::LoadSkinBitmap(LibraryInstance(), id);
-  return ui::BitmapSize(bitmap.Get());
-}
-
 }  // namespace
 
 CWizardCapturerDlg::CWizardCapturerDlg(CQuenbyCapData* capData, CQuenbyMain& main, BringToFront bringToFront,
@@ -55,7 +49,7 @@ CWizardCapturerDlg::CWizardCapturerDlg(CQuenbyCapData* capData, CQuenbyMain& mai
       bringToFront_(std::move(bringToFront)),
       startKey_(startKey),
       placement_(kWizardPlacementSection),
-      context_{capData, main},
+      context_{capData, main, skin_},
       mode_(context_),
       quality_(context_),
       method_(context_),
@@ -93,6 +87,8 @@ BOOL CWizardCapturerDlg::OnInitDialog() {
 void CWizardCapturerDlg::StartFrame() {
   CWizardFrame::OnInitDialog();
   const HINSTANCE instance = LibraryInstance();
+  // Before the pages start, since they add their pictures to it.
+  skin_.Load(instance, LoadLibraryString(kFaceNameString));
   const auto icon = reinterpret_cast<LPARAM>(LoadIconA(instance, MAKEINTRESOURCEA(kIcon)));
   SendMessageA(Hwnd(), WM_SETICON, ICON_BIG, icon);
   SendMessageA(Hwnd(), WM_SETICON, ICON_SMALL, icon);
@@ -109,7 +105,8 @@ void CWizardCapturerDlg::StartFrame() {
     ShowErrorBox(kMsgInitFailed, nullptr, kErrWizardFrameStart);
     return;
   }
-  const SIZE frame = SkinSize(kFrameBitmap), page = SkinSize(kPageBitmap);
+  // The page host takes the size of the pages' background.
+  const SIZE frame = skin_.BitmapSize(kWizardFrameBitmap), page = skin_.BitmapSize(kChoicePageBackground);
   SetWindowPos(Hwnd(), nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowPos(Item(kHost), nullptr, kHostAt.x, kHostAt.y, page.cx, page.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   SetMinTrackSize(frame);
@@ -135,8 +132,7 @@ void CWizardCapturerDlg::OnDestroy() {
 }
 
 void CWizardCapturerDlg::OnDraw(HDC dc, const RECT& client) {
-  const ui::GdiBitmap frame = ui::LoadSkinBitmap(LibraryInstance(), kFrameBitmap);
-  if (frame) ui::DrawBitmap(dc, frame.Get(), 0, 0);
+  if (const HBITMAP frame = skin_.Bitmap(kWizardFrameBitmap)) ui::DrawBitmap(dc, frame, 0, 0);
   else FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
 }
 

@@ -16,7 +16,6 @@ constexpr std::array<WizardChoice, 3> kMethodChoices{{
 }};
 constexpr int kCaptionStatic = 3025;
 constexpr int kCaptionTop = 50, kCaptionBottom = 62;
-constexpr int kCaptionHeight = 12, kCaptionWeight = 700;
 constexpr COLORREF kCaptionColour = RGB(195, 177, 161);
 // Methods: the choice index plus one.
 constexpr int kMethodWholeScreen = 1, kMethodRegion = 2, kMethodWindow = 3;
@@ -191,9 +190,9 @@ bool CWizardTabCapMethodDlg::PrepareBack() {
 
 void CWizardTabCapMethodDlg::OnDraw(HDC dc, const RECT& client) {
   CWizardPage::OnDraw(dc, client);
-  choices_.DrawPicture(dc);
+  choices_.DrawPicture(dc, Skin());
   const RECT band{client.left, kCaptionTop, client.right, kCaptionBottom};
-  DrawWizardText(dc, DialogItemText(Hwnd(), kCaptionStatic), band, kCaptionHeight, kCaptionWeight, kCaptionColour,
+  DrawWizardText(dc, Skin().Font(kCaptionFont), DialogItemText(Hwnd(), kCaptionStatic), band, kCaptionColour,
                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 

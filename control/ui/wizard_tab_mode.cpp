@@ -12,7 +12,6 @@ constexpr std::array<WizardChoice, 2> kModeChoices{{
 constexpr int kDesktopChoice = 0, kMovieChoice = 1;
 constexpr int kNoteStatic = 3057;
 constexpr int kNoteTop = 332, kNoteBottom = 346;
-constexpr int kNoteHeight = 14, kNoteWeight = 700;
 constexpr COLORREF kNoteColour = RGB(195, 177, 161);
 
 }  // namespace
@@ -46,9 +45,9 @@ bool CWizardTabModeDlg::ValidateNext() {
 
 void CWizardTabModeDlg::OnDraw(HDC dc, const RECT& client) {
   CWizardPage::OnDraw(dc, client);
-  choices_.DrawPicture(dc);
+  choices_.DrawPicture(dc, Skin());
   const RECT band{client.left, kNoteTop, client.right, kNoteBottom};
-  DrawWizardText(dc, DialogItemText(Hwnd(), kNoteStatic), band, kNoteHeight, kNoteWeight, kNoteColour,
+  DrawWizardText(dc, Skin().Font(kNoteFont), DialogItemText(Hwnd(), kNoteStatic), band, kNoteColour,
                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 

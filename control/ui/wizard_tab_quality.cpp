@@ -68,7 +68,7 @@ bool CWizardTabCapTargetDlg::ValidateNext() {
 
 void CWizardTabCapTargetDlg::OnDraw(HDC dc, const RECT& client) {
   CWizardPage::OnDraw(dc, client);
-  choices_.DrawPicture(dc);
+  choices_.DrawPicture(dc, Skin());
 }
 
 }  // namespace halvik::control
