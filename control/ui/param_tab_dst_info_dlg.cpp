@@ -6,6 +6,7 @@
 #include "control/core/error_codes.h"
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
+#include "control/profile/cap_data.h"
 
 namespace halvik::control {
 namespace {
@@ -25,6 +26,8 @@ constexpr std::array<Resolution, 11> kResolutions = {{
     {1280, 720}, {1920, 1080},
 }};
 constexpr std::array<int, 6> kFrameRates = {1, 10, 15, 24, 30, 60};
+// Profile files are refused below the slowest rate offered here.
+static_assert(kFrameRates.front() == kMinFps);
 
 // Adds `text` to a drop-down list; false when the list refused it.
 bool AddEntry(HWND list, const char* text) {
