@@ -67,8 +67,8 @@ int CProfCapUser::Read(CQuenbyCapData& record) const {
   engine::CapDst dst{};
   ReadDstSize(dst);
   // A destination whose rate is missing or below the slowest one is refused like an
-  // unknown source kind. A file without any destination still reads as zeros, which the
-  // engine refuses when the record is applied.
+  // unknown source kind. A file without a "DSTINFO" section still reads, with zeros, as
+  // such files always have.
   if (FindSection(prof::kDstInfo) && dst.nFps < kMinFps) return 0;
 
   CQuenbyCapData result = record;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "control/profile/prof_cap.h"
@@ -154,8 +155,10 @@ const FrameRateCase kFrameRateCases[] = {
     {"Video_FrameRate=\n", false, 0},
     {"Video_FrameRate=fast\n", false, 0},
     {"Video_Width=320\nVideo_Height=240\n", false, 0},  // no rate at all
-    {nullptr, true, 0},  // no destination: zeros, refused later by the engine
+    {nullptr, true, 0},  // no destination at all: zeros, as such files always read
 };
+
+void PrintTo(const FrameRateCase& c, std::ostream* out) { *out << (c.dstInfo ? c.dstInfo : "(no DSTINFO)"); }
 
 class FrameRateTable : public testing::TestWithParam<FrameRateCase> {};
 
