@@ -5,6 +5,7 @@
 #include "control/app/foreground.h"
 #include "control/app/help.h"
 #include "control/app/merrow_app.h"
+#include "control/core/error_codes.h"
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
 #include "control/framework/dialog.h"
@@ -14,9 +15,6 @@ namespace control = halvik::control;
 
 namespace {
 
-constexpr unsigned kErrNotInitialised = 10002;
-constexpr unsigned kErrShowToolbarNoApp = 10006;
-constexpr unsigned kErrIsShowToolbarNoApp = 10007;
 
 template <typename Call>
 int Guarded(Call call) {
@@ -33,7 +31,7 @@ int Initialised(Call call) {
   return Guarded([&] {
     CMerrowApp& app = CMerrowApp::Instance();
     if (!app.Initialised()) {
-      control::ShowErrorBox(control::kMsgNotInitialised, nullptr, kErrNotInitialised);
+      control::ShowErrorBox(control::kMsgNotInitialised, nullptr, control::kErrNotInitialised);
       return 0;
     }
     return call(app);
@@ -98,7 +96,7 @@ int __stdcall Merrow_ShowToolBar(int show) {
   return Initialised([&](CMerrowApp& app) {
     const HWND toolbar = app.Toolbar();
     if (!toolbar) {
-      control::ShowErrorBox(control::kMsgUnexpected, nullptr, kErrShowToolbarNoApp);
+      control::ShowErrorBox(control::kMsgUnexpected, nullptr, control::kErrShowToolbarNoApp);
       return 0;
     }
     ShowWindow(toolbar, show ? SW_SHOW : SW_HIDE);
@@ -111,7 +109,7 @@ int __stdcall Merrow_IsShowToolBar() {
   return Initialised([](CMerrowApp& app) {
     const HWND toolbar = app.Toolbar();
     if (!toolbar) {
-      control::ShowErrorBox(control::kMsgUnexpected, nullptr, kErrIsShowToolbarNoApp);
+      control::ShowErrorBox(control::kMsgUnexpected, nullptr, control::kErrIsShowToolbarNoApp);
       return 0;
     }
     return IsWindowVisible(toolbar) ? 1 : 0;
@@ -164,7 +162,7 @@ int __stdcall Merrow_GetState() {
   return Guarded([] {
     CMerrowApp& app = CMerrowApp::Instance();
     if (!app.Initialised()) {
-      control::ShowErrorBox(control::kMsgNotInitialised, nullptr, kErrNotInitialised);
+      control::ShowErrorBox(control::kMsgNotInitialised, nullptr, control::kErrNotInitialised);
       return app.State() & 0x1;
     }
     return app.State();

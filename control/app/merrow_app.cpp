@@ -5,6 +5,7 @@
 #include <clocale>
 
 #include "control/app/help.h"
+#include "control/core/error_codes.h"
 #include "control/core/folders.h"
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
@@ -22,7 +23,6 @@
 namespace halvik::control {
 namespace {
 
-constexpr unsigned kErrToolbarCreate = 10005;
 
 bool FileExists(const std::string& path) {
   return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;

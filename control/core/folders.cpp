@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "control/core/error_codes.h"
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
 #include "control/core/path_join.h"
@@ -15,7 +16,6 @@
 namespace halvik::control {
 namespace {
 
-constexpr unsigned kErrAppDataFolder = 180000;
 constexpr int kLastProfileNumber = 65533;
 constexpr std::size_t kMaxCandidateChars = 256;
 

@@ -72,7 +72,7 @@ class CQuenbyMain {
   int SetDestination(const engine::CapDst* capDst) { return rules_.SetDestination(capDst); }
   int SetSource(const engine::CapSrc* capSrc) { return rules_.SetSource(capSrc); }
 
-  // 1 run, 2 stop, 3 pause.
+  // kCommandRun, kCommandStop or kCommandPause.
   int Execute(int command) { return rules_.Execute(command); }
   // Pause when running, otherwise run.
   int PlayPause() { return rules_.PlayPause(); }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "control/core/error_codes.h"
 #include "control/core/state_words.h"
 #include "control/profile/prof_cap.h"
 
@@ -11,22 +12,6 @@ namespace {
 using engine::CapDst;
 using engine::CapExecInfo;
 using engine::CapSrc;
-
-// Error codes of the wrapper: the ten-thousands name the wrapper, the rest the place.
-enum WrapperError : unsigned {
-  kErrEngineCreate = 30000,
-  kErrEngineCommand = 30001,
-  kErrNoSource = 30002,
-  kErrSourceKind = 30003,
-  kErrNoDestination = 30005,
-  kErrProfileInvalid = 30006,
-  kErrProfileUnreadable = 30007,
-  kErrNotExecuting = 30008,
-  kErrDefaultSetting = 30009,
-  kErrSourceRefused = 30010,
-  kErrDestinationRefused = 30012,
-  kErrMovieMissing = 270007,
-};
 
 // Time a stopped capture gets to wind down before its engine is deleted.
 constexpr unsigned kShutdownGraceMs = 2000;
@@ -51,7 +36,7 @@ int CQuenbyRules::CreateEngine() {
 
 int CQuenbyRules::ShutdownEngine() {
   if (Executing()) {
-    Execute(engine::kCapCommandStop);
+    Execute(kCommandStop);
     system_.WaitForWindDown(kShutdownGraceMs);
   }
   engine_.Delete();
@@ -144,8 +129,8 @@ int CQuenbyRules::Execute(int command) {
     return 0;
   }
   const int state = engine_.GetState();
-  const bool passed = command == engine::kCapCommandRun || command == engine::kCapCommandStop ||
-                      (command == engine::kCapCommandPause && !(state & engine::kCapStateStopped));
+  const bool passed = command == kCommandRun || command == kCommandStop ||
+                      (command == kCommandPause && !(state & engine::kCapStateStopped));
   if (!passed) {
     errors_.ReportError(kMsgUnexpected, nullptr, kErrNotExecuting);
     return 0;
@@ -160,13 +145,13 @@ int CQuenbyRules::Execute(int command) {
 
 int CQuenbyRules::PlayPause() {
   const int state = engine_.Exists() ? engine_.GetState() : 0;
-  return Execute((state & engine::kCapStateRunning) ? engine::kCapCommandPause : engine::kCapCommandRun);
+  return Execute((state & engine::kCapStateRunning) ? kCommandPause : kCommandRun);
 }
 
 int CQuenbyRules::StopOrPlay() {
   const int state = engine_.Exists() ? engine_.GetState() : 0;
   const bool moving = state & (engine::kCapStateRunning | engine::kCapStatePaused);
-  return Execute(moving ? engine::kCapCommandStop : engine::kCapCommandRun);
+  return Execute(moving ? kCommandStop : kCommandRun);
 }
 
 int CQuenbyRules::LoadProfileFile(const char* path) {
@@ -206,7 +191,7 @@ int CQuenbyRules::IsCameraInUse() const {
 }
 
 int CQuenbyRules::SetPreviewMode(bool on) {
-  if (Executing()) Execute(engine::kCapCommandStop);
+  if (Executing()) Execute(kCommandStop);
   if (on) {
     current_.CopyTo(saved_);
     CQuenbyCapData preview(current_);
@@ -217,7 +202,7 @@ int CQuenbyRules::SetPreviewMode(bool on) {
   } else {
     ApplyCapData(saved_);
   }
-  if (Executing()) Execute(engine::kCapCommandStop);
+  if (Executing()) Execute(kCommandStop);
   return 1;
 }
 

@@ -17,9 +17,15 @@
 
 namespace halvik::control {
 
+// The commands Execute takes: the engine's own run, stop and pause, passed on as they
+// are and named in the notification of an executed command.
+inline constexpr int kCommandRun = engine::kCapCommandRun;
+inline constexpr int kCommandStop = engine::kCapCommandStop;
+inline constexpr int kCommandPause = engine::kCapCommandPause;
+
 // The changes the wrapper tells the toolbar about.
 enum EngineNotification : unsigned {
-  kNotifyExecuted = 0,        // detail: the command the engine carried out (1, 2 or 3)
+  kNotifyExecuted = 0,        // detail: the command the engine carried out (kCommandRun, ...)
   kNotifySourceSet = 1,       // detail 0
   kNotifyDestinationSet = 2,  // detail 0
 };
@@ -60,7 +66,7 @@ class CQuenbyRules {
   int SetDestination(const engine::CapDst* capDst);
   int SetSource(const engine::CapSrc* capSrc);
 
-  // 1 run, 2 stop, 3 pause.
+  // kCommandRun, kCommandStop or kCommandPause.
   int Execute(int command);
   int PlayPause();
   int StopOrPlay();

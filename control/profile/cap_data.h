@@ -12,6 +12,9 @@ namespace halvik::control {
 inline constexpr int kDefaultWidth = 640;
 inline constexpr int kDefaultHeight = 480;
 inline constexpr int kDefaultFps = 24;
+// The slowest frame rate a setting may have, the slowest the settings dialog offers. At 0
+// or less the engine's capture worker would not wait between frames and grab flat out.
+inline constexpr int kMinFps = 1;
 
 class CQuenbyCapData {
  public:

@@ -66,6 +66,10 @@ int CProfCapUser::Read(CQuenbyCapData& record) const {
   // The preview window and the still image are supplied when the record is applied.
   engine::CapDst dst{};
   ReadDstSize(dst);
+  // A destination whose rate is missing or below the slowest one is refused like an
+  // unknown source kind. A file without a "DSTINFO" section still reads, with zeros, as
+  // such files always have.
+  if (FindSection(prof::kDstInfo) && dst.nFps < kMinFps) return 0;
 
   CQuenbyCapData result = record;
   if (!result.CopySource(src)) return 0;

@@ -57,7 +57,8 @@ class CProfCapBase : public QS_CPrivateProfile2 {
 class CProfCapUser : public CProfCapBase {
  public:
   // Fills `record` from the loaded content; 0 (record unchanged) for a source kind other
-  // than 1-3, a movie without "File", or a missing "ProfName".
+  // than 1-3, a movie without "File", a "DSTINFO" without a frame rate of at least
+  // kMinFps, or a missing "ProfName".
   int Read(CQuenbyCapData& record) const;
   // Puts `record` into this (empty) profile; 0 for a source kind other than 1-3.
   int Write(const CQuenbyCapData& record);

@@ -5,16 +5,10 @@
 
 #include <string>
 
+#include "control/core/error_codes.h"
 #include "control/profile/cap_data.h"
 
 namespace halvik::control {
-
-// Error codes of the profile files.
-inline constexpr unsigned kErrProfileWrite = 230001;     // the record cannot be put into a profile
-inline constexpr unsigned kErrProfileSave = 230002;      // the file cannot be written
-inline constexpr unsigned kErrProfileNoPath = 230003;    // no path given
-inline constexpr unsigned kErrProfileLoad = 230004;      // the file cannot be loaded
-inline constexpr unsigned kErrProfileContent = 230005;   // the file lacks a required value
 
 // Loads `path` and reads it into `record`; 1, or 0 with `record` unchanged.
 int ReadProfileFile(const char* path, CQuenbyCapData& record);

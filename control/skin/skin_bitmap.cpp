@@ -9,6 +9,11 @@ GdiBitmap LoadSkinBitmap(HINSTANCE instance, UINT id) {
   return GdiBitmap(LoadBitmapA(instance, MAKEINTRESOURCEA(id)));
 }
 
+GdiFont CreateSkinFont(const std::string& face, int height, int weight) {
+  return GdiFont(CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str()));
+}
+
 SIZE BitmapSize(HBITMAP bitmap) {
   BITMAP info{};
   if (!bitmap || !GetObjectA(bitmap, sizeof info, &info)) return SIZE{0, 0};

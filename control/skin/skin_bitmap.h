@@ -1,9 +1,12 @@
-// Skin bitmaps and the off-screen surface every skinned control and dialog paints
-// through. Skins are 24-bit bitmap resources of the library; their sizes are read from
-// the bitmaps themselves. The GDI owners are the engine's (one owner per handle kind).
+// Skin bitmaps, the fonts of skinned texts and the off-screen surface every skinned
+// control and dialog paints through. Skins are 24-bit bitmap resources of the library;
+// their sizes are read from the bitmaps themselves. The GDI owners are the engine's (one
+// owner per handle kind), and the font owner beside them.
 #pragma once
 
 #include <windows.h>
+
+#include <string>
 
 #include "engine/win/gdi_owners.h"
 
@@ -12,6 +15,20 @@ namespace halvik::ui {
 using engine::GdiBitmap;
 using engine::MemoryDc;
 using engine::SelectedObject;
+
+struct GdiFontTraits {
+  using Raw = HFONT;
+  static Raw Empty() { return nullptr; }
+  static bool IsValid(Raw font) { return font != nullptr; }
+  static void Close(Raw font) { DeleteObject(font); }
+};
+// A font from CreateFont. Select it through SelectedObject, which puts the previous font
+// back before the owner deletes this one.
+using GdiFont = UniqueResource<GdiFontTraits>;
+
+// The font skinned texts are drawn in: `face` (in the system code page), `height` pixels
+// high, of `weight`; an empty owner when the system makes none.
+GdiFont CreateSkinFont(const std::string& face, int height, int weight);
 
 // Bitmap `id` of `instance`; an id of 0 means "none" and gives an empty owner.
 GdiBitmap LoadSkinBitmap(HINSTANCE instance, UINT id);

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "control/tests/merrow_dll.h"
 #include "control/tests/settings_file.h"
 #include "tests/support/box_catcher.h"
+#include "tests/support/import_hook.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_support.h"
 
@@ -392,6 +395,65 @@ std::string WindowTextOf(HWND window) {
   return text;
 }
 
+// What Merrow.dll loads and makes while it paints, through hooks on its imports of
+// BeginPaint, EndPaint, LoadBitmapA and CreateFontA. Only the flow's thread calls them.
+struct PaintWatch {
+  std::mutex lock;
+  std::set<HWND> painted;  // every window painted so far
+  int depth = 0;           // BeginPaint without its EndPaint yet
+  int loadsWhilePainting = 0;
+  int fontsWhilePainting = 0;
+
+  bool Painted(HWND window) {
+    std::lock_guard<std::mutex> hold(lock);
+    return painted.count(window) != 0;
+  }
+  void Forget(HWND window) {
+    std::lock_guard<std::mutex> hold(lock);
+    painted.erase(window);
+  }
+};
+PaintWatch* paintWatch = nullptr;
+test::ImportHook *beginPaintHook = nullptr, *endPaintHook = nullptr, *loadBitmapHook = nullptr,
+                 *createFontHook = nullptr;
+
+HDC WINAPI WatchedBeginPaint(HWND window, PAINTSTRUCT* paint) {
+  if (paintWatch) {
+    std::lock_guard<std::mutex> hold(paintWatch->lock);
+    paintWatch->painted.insert(window);
+    ++paintWatch->depth;
+  }
+  return beginPaintHook->Original<decltype(&BeginPaint)>()(window, paint);
+}
+
+BOOL WINAPI WatchedEndPaint(HWND window, const PAINTSTRUCT* paint) {
+  if (paintWatch) {
+    std::lock_guard<std::mutex> hold(paintWatch->lock);
+    --paintWatch->depth;
+  }
+  return endPaintHook->Original<decltype(&EndPaint)>()(window, paint);
+}
+
+HBITMAP WINAPI WatchedLoadBitmapA(HINSTANCE instance, LPCSTR name) {
+  if (paintWatch) {
+    std::lock_guard<std::mutex> hold(paintWatch->lock);
+    if (paintWatch->depth > 0) ++paintWatch->loadsWhilePainting;
+  }
+  return loadBitmapHook->Original<decltype(&LoadBitmapA)>()(instance, name);
+}
+
+HFONT WINAPI WatchedCreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                                DWORD underline, DWORD strikeOut, DWORD charset, DWORD precision, DWORD clip,
+                                DWORD quality, DWORD pitch, LPCSTR face) {
+  if (paintWatch) {
+    std::lock_guard<std::mutex> hold(paintWatch->lock);
+    if (paintWatch->depth > 0) ++paintWatch->fontsWhilePainting;
+  }
+  return createFontHook->Original<decltype(&CreateFontA)>()(height, width, escapement, orientation, weight, italic,
+                                                            underline, strikeOut, charset, precision, clip, quality,
+                                                            pitch, face);
+}
+
 class WizardTest : public test::LibrarySuite {
  protected:
   void SetUp() override {
@@ -532,6 +594,53 @@ TEST_F(WizardTest, MoviePathGoesThroughTheFilePageAndChecksTheFile) {
   EXPECT_NE(notThere.find(CodeLine(50002)), std::string::npos) << notThere;
   EXPECT_NE(empty.find(CodeLine(50001)), std::string::npos) << empty;
   DeleteFileA(text.c_str());
+}
+
+// The wizard's pictures and fonts are loaded once, when its window starts: painting its
+// frame and every page, again and again, loads no bitmap and makes no font.
+TEST_F(WizardTest, PaintingLoadsNoPicturesAndMakesNoFonts) {
+  Start();
+  const HMODULE merrow = GetModuleHandleA("Merrow.dll");
+  test::ImportHook begin(merrow, "user32.dll", "BeginPaint", reinterpret_cast<void*>(&WatchedBeginPaint));
+  test::ImportHook end(merrow, "user32.dll", "EndPaint", reinterpret_cast<void*>(&WatchedEndPaint));
+  test::ImportHook load(merrow, "user32.dll", "LoadBitmapA", reinterpret_cast<void*>(&WatchedLoadBitmapA));
+  test::ImportHook font(merrow, "gdi32.dll", "CreateFontA", reinterpret_cast<void*>(&WatchedCreateFontA));
+  ASSERT_TRUE(begin.Installed() && end.Installed() && load.Installed() && font.Installed());
+  beginPaintHook = &begin;
+  endPaintHook = &end;
+  loadBitmapHook = &load;
+  createFontHook = &font;
+  PaintWatch watch;
+  paintWatch = &watch;
+  int pagesPainted = 0;
+  RunWizard([&](WizardUser& user) {
+    // Each page, with each of its choices, is painted anew and waited for.
+    auto repaint = [&](int choice) {
+      if (choice) user.ClickChoice(choice);
+      const HWND page = VisiblePage(user.Window(), nullptr);
+      watch.Forget(page);
+      watch.Forget(user.Window());
+      RedrawWindow(user.Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+      if (WaitFor([&] { return watch.Painted(page) && watch.Painted(user.Window()); })) ++pagesPainted;
+    };
+    repaint(0);
+    repaint(kMovie);
+    repaint(kDesktop);
+    user.Next();
+    ASSERT_TRUE(user.WaitPage(2003));
+    repaint(kFps30);
+    user.Next();
+    ASSERT_TRUE(user.WaitPage(2004));
+    repaint(kWholeScreen);
+    user.Next();
+    ASSERT_TRUE(user.WaitPage(2005));
+    repaint(0);
+    user.Close();
+  });
+  paintWatch = nullptr;
+  EXPECT_EQ(pagesPainted, 6) << "the frame and its page painted after each step";
+  EXPECT_EQ(watch.loadsWhilePainting, 0);
+  EXPECT_EQ(watch.fontsWhilePainting, 0);
 }
 
 TEST_F(WizardTest, CancellingKeepsTheSettingAndLeavesCaptureStopped) {

@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdio>
 
+#include "control/core/error_codes.h"
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
+#include "control/profile/cap_data.h"
 
 namespace halvik::control {
 namespace {
@@ -12,7 +14,6 @@ namespace {
 constexpr int kResolutionList = 3039, kFrameRateList = 3033, kInUseText = 3053;
 constexpr UINT_PTR kInUseTimer = 121;
 constexpr UINT kInUseIntervalMs = 1000;
-constexpr unsigned kErrStart = 160000, kErrApply = 160001;
 constexpr UINT kMsgResolutionFormat = 1021, kMsgFrameRateFormat = 1022;
 
 struct Resolution {
@@ -25,6 +26,8 @@ constexpr std::array<Resolution, 11> kResolutions = {{
     {1280, 720}, {1920, 1080},
 }};
 constexpr std::array<int, 6> kFrameRates = {1, 10, 15, 24, 30, 60};
+// Profile files are refused below the slowest rate offered here.
+static_assert(kFrameRates.front() == kMinFps);
 
 // Adds `text` to a drop-down list; false when the list refused it.
 bool AddEntry(HWND list, const char* text) {
@@ -42,7 +45,7 @@ bool IsChoice(HWND list, int index) {
 }  // namespace
 
 BOOL CParamTabDstInfoDlg::OnInitDialog() {
-  if (!Fill()) ShowErrorBox(kMsgInitFailed, nullptr, kErrStart);
+  if (!Fill()) ShowErrorBox(kMsgInitFailed, nullptr, kErrOutputPageStart);
   SetTimer(Hwnd(), kInUseTimer, kInUseIntervalMs, nullptr);
   CheckInUse();
   return TRUE;
@@ -102,7 +105,7 @@ bool CParamTabDstInfoDlg::Apply() {
   const int resolution = Selection(resolutions);
   const int rate = Selection(rates);
   if (!IsChoice(resolutions, resolution) || !IsChoice(rates, rate)) {
-    ShowErrorBox(kMsgUnexpected, nullptr, kErrApply);
+    ShowErrorBox(kMsgUnexpected, nullptr, kErrOutputPageApply);
     return false;
   }
   // The entry after the list is the unlisted value the dialog opened with: it stays.
@@ -112,7 +115,7 @@ bool CParamTabDstInfoDlg::Apply() {
   }
   if (static_cast<size_t>(rate) < kFrameRates.size()) dst.nFps = kFrameRates[static_cast<size_t>(rate)];
   if (!main_.SetDestination(&dst)) {
-    ShowErrorBox(kMsgDataSetFailed, nullptr, kErrApply);
+    ShowErrorBox(kMsgDataSetFailed, nullptr, kErrOutputPageApply);
     return false;
   }
   return true;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "control/core/error_codes.h"
 #include "control/core/folders.h"
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
@@ -15,7 +16,6 @@ namespace halvik::control {
 namespace {
 
 constexpr int kStartWizard = 3043, kShowImage = 3047, kImagePath = 3045, kBrowse = 3046;
-constexpr unsigned kErrStart = 250000, kErrStore = 250001, kErrStillImage = 250002;
 constexpr UINT kMsgStillImageFilter = 1043;
 
 bool IsChecked(HWND button) { return SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -37,7 +37,7 @@ BOOL CParamTabOtherDlg::OnInitDialog() {
   OnCommandId(kShowImage, [this] { EnableImageControls(); });
   OnCommandId(kBrowse, [this] { BrowseImage(); });
   if (!Item(kStartWizard) || !Item(kShowImage) || !Item(kImagePath) || !Item(kBrowse)) {
-    ShowErrorBox(kMsgInitFailed, nullptr, kErrStart);
+    ShowErrorBox(kMsgInitFailed, nullptr, kErrOtherPageStart);
     return TRUE;
   }
   const sMainData data = ReadMainData();
@@ -90,11 +90,11 @@ bool CParamTabOtherDlg::Apply() {
   if (!data.capBackImageShow) DefaultStillImage(still);
   // Values that could not be stored would be lost at the next start: say so and stay.
   if (!WriteMainData(data)) {
-    ShowErrorBox(kMsgDataSetFailed, nullptr, kErrStore);
+    ShowErrorBox(kMsgDataSetFailed, nullptr, kErrOtherPageStore);
     return false;
   }
   if (!main_.SetStillImage(still.c_str())) {
-    ShowErrorBox(kMsgDataSetFailed, nullptr, kErrStillImage);
+    ShowErrorBox(kMsgDataSetFailed, nullptr, kErrOtherPageStillImage);
     return false;
   }
   return true;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "control/core/error_codes.h"
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
 #include "control/core/quenby_main.h"
@@ -16,8 +17,8 @@ namespace {
 using namespace toolbar;
 
 // Message 1045's lParam after kNotifyExecuted: the command the engine carried out.
-constexpr LPARAM kExecutedRun = 1;
-constexpr LPARAM kExecutedStop = 2;
+constexpr LPARAM kExecutedRun = kCommandRun;
+constexpr LPARAM kExecutedStop = kCommandStop;
 
 toolbar::Box ToBox(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
@@ -47,7 +48,7 @@ BOOL CPlayToolBarDlg::OnInitDialog() {
   SetTimer(Hwnd(), kPositionTimer, kPollPeriodMs, nullptr);
 
   if (!CreatePreview()) {
-    ShowErrorBox(kMsgInitFailed, nullptr, kErrToolbarInit);
+    ShowErrorBox(kMsgInitFailed, nullptr, kErrToolbarStart);
     return TRUE;
   }
   ShowWindow(preview_.Hwnd(), SW_HIDE);

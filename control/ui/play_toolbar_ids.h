@@ -62,11 +62,9 @@ inline constexpr UINT_PTR kRefreshTimer = 222;
 inline constexpr UINT_PTR kResizeTimer = 1000;
 inline constexpr UINT kPollPeriodMs = 100;
 
-// Library resources: the context menu, the time text's format, the text font's face and
-// the error code of a failed start.
+// Library resources: the context menu, the time text's format and the text font's face.
 inline constexpr UINT kToolbarMenu = 2016;
 inline constexpr UINT kTimeFormatString = 1042;
 inline constexpr UINT kFontFaceString = 1052;
-inline constexpr UINT kErrToolbarInit = 110000;
 
 }  // namespace halvik::control::toolbar

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "control/core/error_codes.h"
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
 #include "control/profile/profile_files.h"
@@ -16,11 +17,6 @@ namespace {
 
 using control::sProfCapUserManData;
 
-constexpr unsigned kErrRegister = 200001;
-constexpr unsigned kErrAddRow = 200002;
-constexpr unsigned kErrRenameNoSelection = 200003;
-constexpr unsigned kErrCopyNoSelection = 200004;
-constexpr unsigned kErrDeleteFailed = 200005;
 
 struct Column {
   UINT title;
@@ -111,7 +107,7 @@ void CProfCapUserListCtrl::DeleteSelected() {
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
     const sProfCapUserManData* entry = Entry(*row);
     if (entry && !FileGone(entry->filePath)) {
-      control::ShowErrorBox(control::kMsgProfileWriteFailed, entry->filePath.c_str(), kErrDeleteFailed);
+      control::ShowErrorBox(control::kMsgProfileWriteFailed, entry->filePath.c_str(), control::kErrProfListDelete);
       continue;
     }
     SendMessageA(Hwnd(), LVM_DELETEITEM, static_cast<WPARAM>(*row), 0);
@@ -128,7 +124,7 @@ int CProfCapUserListCtrl::FirstSelectedRow(unsigned errorCode) const {
 }
 
 void CProfCapUserListCtrl::RenameSelected(HWND owner) {
-  const int row = FirstSelectedRow(kErrRenameNoSelection);
+  const int row = FirstSelectedRow(control::kErrProfListRenameNoRow);
   if (row < 0) return;
   sProfCapUserManData* entry = Entry(row);
   ProfileNameRequest request{entry->capData.profName, entry->capData.profComment, &collection_, true};
@@ -143,7 +139,7 @@ void CProfCapUserListCtrl::RenameSelected(HWND owner) {
 }
 
 void CProfCapUserListCtrl::CopySelected(HWND owner) {
-  const int row = FirstSelectedRow(kErrCopyNoSelection);
+  const int row = FirstSelectedRow(control::kErrProfListCopyNoRow);
   if (row < 0) return;
   const sProfCapUserManData* entry = Entry(row);
   // The copy starts under its original's name, which the name rule refuses until the
@@ -161,11 +157,11 @@ bool CProfCapUserListCtrl::AddNewProfile(const control::CQuenbyCapData& record) 
   if (!control::SaveProfileFile(nullptr, record, &path)) return false;
   int index = -1;
   if (!collection_.AddFromFile(path, &index)) {
-    control::ShowErrorBox(kMsgProfileRegisterFailed, nullptr, kErrRegister);
+    control::ShowErrorBox(kMsgProfileRegisterFailed, nullptr, control::kErrProfListRegister);
     return false;
   }
   if (AddRow(index) < 0) {
-    control::ShowErrorBox(kMsgProfileRegisterFailed, nullptr, kErrAddRow);
+    control::ShowErrorBox(kMsgProfileRegisterFailed, nullptr, control::kErrProfListAddRow);
     return false;
   }
   return true;

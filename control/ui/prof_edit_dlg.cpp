@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control/core/error_codes.h"
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
 #include "control/skin/size_change_dlg.h"
@@ -12,8 +13,6 @@ namespace halvik::ui {
 namespace {
 
 constexpr UINT kTemplate = 2015;
-constexpr unsigned kErrDialogStart = 210000;
-constexpr unsigned kErrListFill = 200000;
 
 class CProfEditDlg : public QS_CSizeChangeDlg {
  public:
@@ -27,10 +26,10 @@ class CProfEditDlg : public QS_CSizeChangeDlg {
  protected:
   BOOL OnInitDialog() override {
     if (!list_.Setup(Item(kProfileList))) {
-      control::ShowErrorBox(control::kMsgInitFailed, nullptr, kErrDialogStart);
+      control::ShowErrorBox(control::kMsgInitFailed, nullptr, control::kErrProfEditStart);
       return TRUE;
     }
-    if (!list_.Fill()) control::ShowErrorBox(control::kMsgInitFailed, nullptr, kErrListFill);
+    if (!list_.Fill()) control::ShowErrorBox(control::kMsgInitFailed, nullptr, control::kErrProfListFill);
     return TRUE;
   }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control/core/error_codes.h"
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
 #include "control/profile/profile_files.h"
@@ -15,7 +16,6 @@ namespace {
 using control::sProfCapUserManData;
 
 constexpr UINT kTemplate = 2018;
-constexpr unsigned kErrListFill = 240000;
 
 class CProfOpenDlg : public QS_CSizeChangeDlg {
  public:
@@ -30,7 +30,7 @@ class CProfOpenDlg : public QS_CSizeChangeDlg {
  protected:
   BOOL OnInitDialog() override {
     if (!list_.Setup(Item(kProfileList)) || !list_.Fill()) {
-      control::ShowErrorBox(control::kMsgInitFailed, nullptr, kErrListFill);
+      control::ShowErrorBox(control::kMsgInitFailed, nullptr, control::kErrProfOpenListFill);
     }
     SetWindowTextA(Hwnd(), control::LoadLibraryString(open_ ? kMsgOpenCaption : kMsgSaveCaption).c_str());
     SetWindowTextA(Item(IDOK), control::LoadLibraryString(open_ ? kMsgOpenButton : kMsgSaveButton).c_str());

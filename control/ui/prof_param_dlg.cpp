@@ -1,5 +1,6 @@
 #include "control/ui/prof_param_dlg.h"
 
+#include "control/core/error_codes.h"
 #include "control/core/messages.h"
 #include "control/skin/dialog_sp.h"
 #include "control/ui/profile_dlg_common.h"
@@ -8,7 +9,6 @@ namespace halvik::ui {
 namespace {
 
 constexpr UINT kTemplate = 2017;
-constexpr unsigned kErrNoCollection = 220000;
 
 class CProfParamDlg : public QS_CDialogSP {
  public:
@@ -17,7 +17,7 @@ class CProfParamDlg : public QS_CDialogSP {
  protected:
   BOOL OnInitDialog() override {
     if (!request_.collection) {
-      control::ShowErrorBox(control::kMsgInitFailed, nullptr, kErrNoCollection);
+      control::ShowErrorBox(control::kMsgInitFailed, nullptr, control::kErrProfParamNoCollection);
       EndDialog(IDCANCEL);
       return TRUE;
     }

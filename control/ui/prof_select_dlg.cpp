@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control/core/error_codes.h"
 #include "control/core/messages.h"
 #include "control/skin/dialog_sp.h"
 #include "control/ui/prof_cap_user_cmb_box.h"
@@ -11,8 +12,6 @@ namespace halvik::ui {
 namespace {
 
 constexpr UINT kTemplate = 2016;
-constexpr unsigned kErrFill = 170000;
-constexpr unsigned kErrNothingChosen = 170001;
 
 class CProfSelectDlg : public QS_CDialogSP {
  public:
@@ -22,7 +21,7 @@ class CProfSelectDlg : public QS_CDialogSP {
   BOOL OnInitDialog() override {
     combo_.Attach(Item(kProfileCombo));
     if (!combo_.Fill()) {
-      control::ShowErrorBox(control::kMsgInitFailed, nullptr, kErrFill);
+      control::ShowErrorBox(control::kMsgInitFailed, nullptr, control::kErrProfSelectFill);
       return TRUE;
     }
     const int item = combo_.FindByPath(main_.LastProfilePath());
@@ -34,7 +33,7 @@ class CProfSelectDlg : public QS_CDialogSP {
     const int item = static_cast<int>(SendMessageA(Item(kProfileCombo), CB_GETCURSEL, 0, 0));
     const std::string path = combo_.PathAt(item);
     if (path.empty()) {
-      control::ShowErrorBox(kMsgNoProfileChosen, nullptr, kErrNothingChosen);
+      control::ShowErrorBox(kMsgNoProfileChosen, nullptr, control::kErrProfSelectNoChoice);
       return;
     }
     if (main_.LoadProfileFile(path.c_str())) EndDialog(IDOK);

@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "control/core/error_codes.h"
 #include "control/core/messages.h"
 
 namespace halvik::ui {
 namespace {
-constexpr unsigned kErrMovieMissing = 270007;
 }  // namespace
 
 std::string WindowText(HWND window) {
@@ -55,7 +55,7 @@ bool CheckProfileSource(const control::CQuenbyCapData& record) {
   if (record.src.nKind != engine::kCapKindMovie) return true;
   const std::string& path = record.filePath;
   if (!path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-  control::ShowErrorBox(control::kMsgFileMissing, path.c_str(), kErrMovieMissing);
+  control::ShowErrorBox(control::kMsgFileMissing, path.c_str(), control::kErrMovieMissing);
   return false;
 }
 

@@ -2,20 +2,20 @@
 
 #include <windowsx.h>
 
+#include "control/core/error_codes.h"
 #include "control/core/messages.h"
 #include "control/ui/selection_border.h"
 
 namespace halvik::ui {
 namespace {
 
-constexpr unsigned kStartFailedCode = 140000;
 
 }  // namespace
 
 bool CSelectTransparentDlg::Start(HWND owner) {
   if (!Create(owner) || !ready_) {
     if (Hwnd()) DestroyWindow(Hwnd());
-    control::ShowErrorBox(control::kMsgInitFailed, nullptr, kStartFailedCode);
+    control::ShowErrorBox(control::kMsgInitFailed, nullptr, control::kErrOverlayStart);
     return false;
   }
   return true;

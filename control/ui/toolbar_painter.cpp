@@ -27,15 +27,10 @@ RECT ToolbarTimeRect(const RECT& client, const RECT& seekBar) {
   return {client.right - kTimeLeft, seekBar.bottom, client.right - kTimeRight, seekBar.bottom + kTimeHeight};
 }
 
-CToolbarPainter::~CToolbarPainter() {
-  if (font_) DeleteObject(font_);
-}
-
 void CToolbarPainter::Load(HINSTANCE instance, const std::string& fontFace) {
   for (UINT id : kPieces) pieces_[id] = ui::LoadSkinBitmap(instance, id);
   if (font_) return;
-  font_ = CreateFontA(kFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, fontFace.c_str());
+  font_ = ui::CreateSkinFont(fontFace, kFontHeight, FW_NORMAL);
 }
 
 HBITMAP CToolbarPainter::Piece(UINT id) const {
@@ -92,7 +87,7 @@ void CToolbarPainter::DrawSeekBand(HDC dc, const RECT& client) const {
 }
 
 void CToolbarPainter::DrawTexts(HDC dc, const RECT& client, const ToolbarView& view) const {
-  ui::SelectedObject font(dc, font_);
+  ui::SelectedObject font(dc, font_.Get());
   SetTextColor(dc, kTextColour);
   SetBkMode(dc, TRANSPARENT);
   RECT time = ToolbarTimeRect(client, view.seekBar);

@@ -47,7 +47,6 @@ class CToolbarPainter {
   };
 
   CToolbarPainter() = default;
-  ~CToolbarPainter();
   CToolbarPainter(const CToolbarPainter&) = delete;
   CToolbarPainter& operator=(const CToolbarPainter&) = delete;
 
@@ -65,7 +64,7 @@ class CToolbarPainter {
   void DrawTexts(HDC dc, const RECT& client, const ToolbarView& view) const;
 
   std::map<UINT, ui::GdiBitmap> pieces_;
-  HFONT font_ = nullptr;
+  ui::GdiFont font_;
 };
 
 }  // namespace halvik::control

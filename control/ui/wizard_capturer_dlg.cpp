@@ -1,5 +1,6 @@
 #include "control/ui/wizard_capturer_dlg.h"
 
+#include "control/core/error_codes.h"
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
 #include "control/core/state_words.h"
@@ -13,15 +14,10 @@ constexpr int kHost = 3000;
 constexpr int kBack = 3001;
 constexpr int kCross = 3054;
 constexpr UINT kIcon = 2003;
-constexpr UINT kFrameBitmap = 2070;
-constexpr UINT kPageBitmap = 2071;
+constexpr UINT kFaceNameString = 1052;
 constexpr POINT kHostAt{20, 37};
 constexpr UINT kStringOk = 2004;
 constexpr UINT kStringCancel = 2005;
-constexpr UINT kErrFrameInit = 120000;
-constexpr UINT kErrNoCapData = 70000;
-constexpr UINT kErrStartKey = 130000;
-constexpr UINT kErrSourceKind = 60002;
 // The capture selection's start keys: the method page, or the movie file page.
 constexpr int kStartKeyMethod = 3, kStartKeyFile = 5;
 
@@ -45,11 +41,6 @@ bool Skin(ui::QS_CBmpButton& button, HWND dialog, const ButtonSkin& skin) {
   return true;
 }
 
-SIZE SkinSize(UINT id) {
-  const ui::GdiBitmap bitmap = ui::LoadSkinBitmap(LibraryInstance(), id);
-  return ui::BitmapSize(bitmap.Get());
-}
-
 }  // namespace
 
 CWizardCapturerDlg::CWizardCapturerDlg(CQuenbyCapData* capData, CQuenbyMain& main, BringToFront bringToFront,
@@ -58,7 +49,7 @@ CWizardCapturerDlg::CWizardCapturerDlg(CQuenbyCapData* capData, CQuenbyMain& mai
       bringToFront_(std::move(bringToFront)),
       startKey_(startKey),
       placement_(kWizardPlacementSection),
-      context_{capData, main},
+      context_{capData, main, skin_},
       mode_(context_),
       quality_(context_),
       method_(context_),
@@ -80,12 +71,12 @@ bool CWizardCapturerDlg::SkinButtons() {
 BOOL CWizardCapturerDlg::OnInitDialog() {
   StartFrame();
   if (!SingleMode()) {
-    if (!context_.capData) ShowErrorBox(kMsgInitFailed, nullptr, kErrNoCapData);
+    if (!context_.capData) ShowErrorBox(kMsgInitFailed, nullptr, kErrWizardNoCapData);
     return TRUE;
   }
   const UINT page = wizard::PageOfStartKey(startKey_);
   if (page == 0 || !ShowPage(page)) {
-    ShowErrorBox(kMsgInitFailed, nullptr, kErrStartKey);
+    ShowErrorBox(kMsgInitFailed, nullptr, kErrWizardStartKey);
   }
   ShowWindow(Item(kBack), SW_HIDE);
   SetDlgItemTextA(Hwnd(), IDOK, LoadLibraryString(kStringOk).c_str());
@@ -96,6 +87,8 @@ BOOL CWizardCapturerDlg::OnInitDialog() {
 void CWizardCapturerDlg::StartFrame() {
   CWizardFrame::OnInitDialog();
   const HINSTANCE instance = LibraryInstance();
+  // Before the pages start, since they add their pictures to it.
+  skin_.Load(instance, LoadLibraryString(kFaceNameString));
   const auto icon = reinterpret_cast<LPARAM>(LoadIconA(instance, MAKEINTRESOURCEA(kIcon)));
   SendMessageA(Hwnd(), WM_SETICON, ICON_BIG, icon);
   SendMessageA(Hwnd(), WM_SETICON, ICON_SMALL, icon);
@@ -109,16 +102,17 @@ void CWizardCapturerDlg::StartFrame() {
   placement_.Restore(Hwnd());
 
   if (!SkinButtons() || !AttachHost(kHost)) {
-    ShowErrorBox(kMsgInitFailed, nullptr, kErrFrameInit);
+    ShowErrorBox(kMsgInitFailed, nullptr, kErrWizardFrameStart);
     return;
   }
-  const SIZE frame = SkinSize(kFrameBitmap), page = SkinSize(kPageBitmap);
+  // The page host takes the size of the pages' background.
+  const SIZE frame = skin_.BitmapSize(kWizardFrameBitmap), page = skin_.BitmapSize(kChoicePageBackground);
   SetWindowPos(Hwnd(), nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowPos(Item(kHost), nullptr, kHostAt.x, kHostAt.y, page.cx, page.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   SetMinTrackSize(frame);
 
   previewOn_ = context_.main.SetPreviewMode(true) != 0;
-  if (!CreatePages()) ShowErrorBox(kMsgInitFailed, nullptr, kErrFrameInit);
+  if (!CreatePages()) ShowErrorBox(kMsgInitFailed, nullptr, kErrWizardFrameStart);
 }
 
 bool CWizardCapturerDlg::CreatePages() {
@@ -138,8 +132,7 @@ void CWizardCapturerDlg::OnDestroy() {
 }
 
 void CWizardCapturerDlg::OnDraw(HDC dc, const RECT& client) {
-  const ui::GdiBitmap frame = ui::LoadSkinBitmap(LibraryInstance(), kFrameBitmap);
-  if (frame) ui::DrawBitmap(dc, frame.Get(), 0, 0);
+  if (const HBITMAP frame = skin_.Bitmap(kWizardFrameBitmap)) ui::DrawBitmap(dc, frame, 0, 0);
   else FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
 }
 
@@ -157,7 +150,7 @@ int RunWizardFlow(CQuenbyMain& main, HWND owner, CWizardCapturerDlg::BringToFron
   if (wizard.DoModal(owner) != IDOK) return 0;
   if (!main.ApplyCapData(working)) return 0;
   if (ShowMessageBox(kMsgStartCapture, MB_YESNO | MB_ICONQUESTION) != IDYES) return 1;
-  return main.Execute(1) ? 1 : 0;
+  return main.Execute(kCommandRun) ? 1 : 0;
 }
 
 int RunCaptureSelectionFlow(CQuenbyMain& main, HWND owner, CWizardCapturerDlg::BringToFront bringToFront) {
@@ -165,13 +158,13 @@ int RunCaptureSelectionFlow(CQuenbyMain& main, HWND owner, CWizardCapturerDlg::B
   CQuenbyCapData working = main.Current();
   const int kind = working.src.nKind;
   if (kind != engine::kCapKindWindow && kind != engine::kCapKindDesktop && kind != engine::kCapKindMovie) {
-    ShowErrorBox(kMsgUnexpected, nullptr, kErrSourceKind);
+    ShowErrorBox(kMsgUnexpected, nullptr, kErrSelectionSourceKind);
     return 0;
   }
   const int startKey = kind == engine::kCapKindMovie ? kStartKeyFile : kStartKeyMethod;
   CWizardCapturerDlg selection(&working, main, std::move(bringToFront), startKey);
   if (selection.DoModal(owner) == IDOK && !main.ApplyCapData(working)) return 0;
-  if (wasPlaying && !main.Execute(1)) return 0;
+  if (wasPlaying && !main.Execute(kCommandRun)) return 0;
   return 1;
 }
 

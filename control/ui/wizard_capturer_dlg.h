@@ -46,6 +46,7 @@ class CWizardCapturerDlg : public CWizardFrame {
   ui::QS_CBmpButton back_, next_, close_, cross_;
   ui::QS_CWindowSizeDataRegis placement_;
   bool previewOn_ = false;
+  CWizardSkin skin_;  // before the context, which the pages hold it through
   WizardContext context_;
   CWizardTabModeDlg mode_;
   CWizardTabCapTargetDlg quality_;

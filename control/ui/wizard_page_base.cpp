@@ -3,38 +3,27 @@
 #include "control/core/library_module.h"
 #include "control/skin/skin_bitmap.h"
 #include "control/ui/wizard_rules.h"
-#include "engine/win/gdi_owners.h"
 
 namespace halvik::control {
 namespace {
 
-constexpr UINT kFaceNameString = 1052;
-constexpr UINT kPictureFrame = 2084;
 constexpr RECT kHeadingRect{16, 24, 637, 44};
-constexpr int kHeadingHeight = 20, kHeadingWeight = 800;
 constexpr COLORREF kHeadingColour = RGB(136, 97, 63);
 constexpr RECT kPictureBoxRect{419, 87, 653, 290};
 constexpr POINT kPictureFrameAt{429, 87};
 constexpr POINT kPictureAt{434, 91};
 constexpr RECT kCaptionRect{419, 277, 648, 289};
-constexpr int kCaptionHeight = 12, kCaptionWeight = 700;
 constexpr COLORREF kCaptionColour = RGB(231, 191, 126);
 
 }  // namespace
 
-void DrawWizardText(HDC dc, const std::string& text, RECT area, int height, int weight, COLORREF colour,
-                    UINT format) {
-  const std::string face = LoadLibraryString(kFaceNameString);
-  const HFONT font = CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
-  engine::SelectedObject selected(dc, font);
+void DrawWizardText(HDC dc, HFONT font, const std::string& text, RECT area, COLORREF colour, UINT format) {
+  ui::SelectedObject selected(dc, font);
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const COLORREF oldColour = SetTextColor(dc, colour);
   DrawTextA(dc, text.c_str(), -1, &area, format | DT_NOPREFIX);
   SetTextColor(dc, oldColour);
   SetBkMode(dc, oldMode);
-  selected.Restore();
-  DeleteObject(font);
 }
 
 std::string DialogItemText(HWND dialog, int id) {
@@ -43,18 +32,11 @@ std::string DialogItemText(HWND dialog, int id) {
   return text;
 }
 
-void DrawPictureBox(HDC dc, UINT pictureId, UINT captionId) {
-  const HINSTANCE instance = LibraryInstance();
-  if (const ui::GdiBitmap frame = ui::LoadSkinBitmap(instance, kPictureFrame)) {
-    ui::DrawBitmap(dc, frame.Get(), kPictureFrameAt.x, kPictureFrameAt.y);
-  }
-  if (pictureId != 0) {
-    if (const ui::GdiBitmap picture = ui::LoadSkinBitmap(instance, pictureId)) {
-      ui::DrawBitmap(dc, picture.Get(), kPictureAt.x, kPictureAt.y);
-    }
-  }
+void DrawPictureBox(HDC dc, const CWizardSkin& skin, UINT pictureId, UINT captionId) {
+  ui::DrawBitmap(dc, skin.Bitmap(kPictureFrameBitmap), kPictureFrameAt.x, kPictureFrameAt.y);
+  if (pictureId != 0) ui::DrawBitmap(dc, skin.Bitmap(pictureId), kPictureAt.x, kPictureAt.y);
   if (captionId != 0) {
-    DrawWizardText(dc, LoadLibraryString(captionId), kCaptionRect, kCaptionHeight, kCaptionWeight, kCaptionColour,
+    DrawWizardText(dc, skin.Font(kCaptionFont), LoadLibraryString(captionId), kCaptionRect, kCaptionColour,
                    DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
   }
 }
@@ -66,14 +48,13 @@ UINT CWizardPage::NextPage() const { return wizard::NextPage(PageId(), context_.
 UINT CWizardPage::BackPage() const { return wizard::BackPage(PageId(), context_.mode, kStayOnPage); }
 
 void CWizardPage::OnDraw(HDC dc, const RECT& client) {
-  const ui::GdiBitmap background = ui::LoadSkinBitmap(LibraryInstance(), backgroundId_);
-  if (background) {
-    ui::StretchBitmap(dc, background.Get(), client);
+  if (const HBITMAP background = Skin().Bitmap(backgroundId_)) {
+    ui::StretchBitmap(dc, background, client);
   } else {
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   }
-  DrawWizardText(dc, DialogItemText(Hwnd(), kHeadingStatic), kHeadingRect, kHeadingHeight, kHeadingWeight,
-                 kHeadingColour, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  DrawWizardText(dc, Skin().Font(kHeadingFont), DialogItemText(Hwnd(), kHeadingStatic), kHeadingRect, kHeadingColour,
+                 DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
 bool CWizardPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {

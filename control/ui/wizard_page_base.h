@@ -4,7 +4,7 @@
 // questions (may Next or Back leave it, where do they lead), paints the background and
 // the red-brown heading (the text of static 3056), and passes a press on its background
 // to the wizard window, which is then dragged. The rest of the pages' drawing is free
-// functions.
+// functions; all of it draws with the wizard's skin, loaded once.
 #pragma once
 
 #include <windows.h>
@@ -14,13 +14,11 @@
 #include "control/core/quenby_main.h"
 #include "control/profile/cap_data.h"
 #include "control/skin/tab_pages.h"
+#include "control/ui/wizard_skin.h"
 
 namespace halvik::control {
 
 inline constexpr int kHeadingStatic = 3056;
-// The backgrounds: the pages with a choice column and picture box, and the others.
-inline constexpr UINT kChoicePageBackground = 2071;
-inline constexpr UINT kPlainPageBackground = 2121;
 
 // Where Next or Back leads besides a page id: nowhere (the page stays), or the end of the
 // wizard with OK.
@@ -35,16 +33,16 @@ inline constexpr int kModeMovie = 2;
 struct WizardContext {
   CQuenbyCapData* capData;  // the caller's working copy; null makes every page fail
   CQuenbyMain& main;
+  CWizardSkin& skin;        // loaded by the wizard window before its pages start
   int mode = kModeDesktop;  // the first page's choice; it decides where Next and Back lead
 };
 
-// A text in the wizard's face, drawn transparently and without prefix processing.
-void DrawWizardText(HDC dc, const std::string& text, RECT area, int height, int weight, COLORREF colour,
-                    UINT format);
+// A text in one of the wizard's fonts, drawn transparently and without prefix processing.
+void DrawWizardText(HDC dc, HFONT font, const std::string& text, RECT area, COLORREF colour, UINT format);
 std::string DialogItemText(HWND dialog, int id);
-// The picture box of the choice pages: its frame, `pictureId` (0: none) and the caption
-// string `captionId` (0: none).
-void DrawPictureBox(HDC dc, UINT pictureId, UINT captionId);
+// The picture box of the choice pages: its frame, `pictureId` (0: none; a bitmap the
+// skin holds) and the caption string `captionId` (0: none).
+void DrawPictureBox(HDC dc, const CWizardSkin& skin, UINT pictureId, UINT captionId);
 void InvalidatePictureBox(HWND page);
 
 class CWizardPage : public ui::QS_CTabItemUpdateDlg {
@@ -70,6 +68,7 @@ class CWizardPage : public ui::QS_CTabItemUpdateDlg {
 
   CQuenbyCapData* CapData() const { return context_.capData; }
   CQuenbyMain& Main() const { return context_.main; }
+  const CWizardSkin& Skin() const { return context_.skin; }
 
   WizardContext& context_;
 

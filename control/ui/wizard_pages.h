@@ -45,15 +45,15 @@ class WizardChoiceColumn {
   WizardChoiceColumn(const WizardChoiceColumn&) = delete;
   WizardChoiceColumn& operator=(const WizardChoiceColumn&) = delete;
 
-  // Skins and places the buttons of `page` and takes their commands; false when a face is
-  // missing.
+  // Skins and places the buttons of `page`, takes their commands and adds the choices'
+  // pictures to the wizard's skin; false when a face is missing.
   bool Attach(CWizardPage& page, OnChoice onChoice);
   int Selected() const { return group_.Selected(); }
   // Selects as a press would; Mark only moves the selection.
   void Select(int index);
   void Mark(int index) { group_.Select(index); }
   // The picture box for the selection; its frame alone without one.
-  void DrawPicture(HDC dc) const;
+  void DrawPicture(HDC dc, const CWizardSkin& skin) const;
 
  private:
   static constexpr int kButtonLeft = 17;
@@ -169,6 +169,7 @@ bool WizardChoiceColumn<N>::Attach(CWizardPage& page, OnChoice onChoice) {
     group_.Add(&buttons_[i]);
     const int index = static_cast<int>(i);
     page.OnCommandId(static_cast<UINT>(choice.id), [this, index] { Select(index); });
+    page.context_.skin.AddBitmap(choice.picture);
   }
   return true;
 }
@@ -181,11 +182,11 @@ void WizardChoiceColumn<N>::Select(int index) {
 }
 
 template <size_t N>
-void WizardChoiceColumn<N>::DrawPicture(HDC dc) const {
+void WizardChoiceColumn<N>::DrawPicture(HDC dc, const CWizardSkin& skin) const {
   const int index = group_.Selected();
-  if (index < 0) return DrawPictureBox(dc, 0, 0);
+  if (index < 0) return DrawPictureBox(dc, skin, 0, 0);
   const WizardChoice& choice = choices_[static_cast<size_t>(index)];
-  DrawPictureBox(dc, choice.picture, choice.caption);
+  DrawPictureBox(dc, skin, choice.picture, choice.caption);
 }
 
 }  // namespace halvik::control

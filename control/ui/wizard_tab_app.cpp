@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 
+#include "control/core/error_codes.h"
 #include "control/core/folders.h"
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
@@ -61,7 +62,7 @@ int CProfCapAppListCtrl::Fill(const std::string& folder) {
 BOOL CWizardTabUsesAppDlg::OnInitDialog() {
   const HWND list = Item(kList);
   if (!list || !list_.Attach(list)) {
-    ShowErrorBox(kMsgInitFailed, nullptr, 80000);
+    ShowErrorBox(kMsgInitFailed, nullptr, kErrAppStart);
     return TRUE;
   }
   SetWindowPos(list, nullptr, kListRect.left, kListRect.top, kListRect.right - kListRect.left,
@@ -86,17 +87,17 @@ BOOL CWizardTabUsesAppDlg::OnInitDialog() {
 
 bool CWizardTabUsesAppDlg::ValidateNext() {
   if (!CapData()) {
-    ShowErrorBox(kMsgUnexpected, nullptr, 80001);
+    ShowErrorBox(kMsgUnexpected, nullptr, kErrAppNoCapData);
     return false;
   }
   const std::vector<int> rows = list_.SelectedRows();
   if (rows.empty()) {
-    ShowErrorBox(kMsgSelectItem, nullptr, 80003);
+    ShowErrorBox(kMsgSelectItem, nullptr, kErrAppNoRow);
     return false;
   }
   const auto* preset = reinterpret_cast<const sProfCapAppData*>(list_.RowData(rows.front()));
   if (!preset) {
-    ShowErrorBox(kMsgUnexpected, nullptr, 80002);
+    ShowErrorBox(kMsgUnexpected, nullptr, kErrAppRowWithoutPreset);
     return false;
   }
   CapData()->dst.nWidth = preset->dst.nWidth;

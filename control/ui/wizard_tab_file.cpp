@@ -3,6 +3,7 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include "control/core/error_codes.h"
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
 #include "control/core/path_join.h"
@@ -44,7 +45,7 @@ RECT WindowRectIn(HWND parent, HWND child) {
 
 BOOL CWizardTabFileDlg::OnInitDialog() {
   if (!CapData()) {
-    ShowErrorBox(kMsgInitFailed, nullptr, 50000);
+    ShowErrorBox(kMsgInitFailed, nullptr, kErrFileNoCapData);
     return TRUE;
   }
   if (browse_.Attach(Item(kBrowse))) browse_.SetFaces(kBrowseNormal, kBrowsePressed, kBrowseDisabled, kBrowseHover);
@@ -96,21 +97,21 @@ void CWizardTabFileDlg::Browse() {
 
 bool CWizardTabFileDlg::ValidateNext() {
   if (!CapData()) {
-    ShowErrorBox(kMsgUnexpected, nullptr, 50000);
+    ShowErrorBox(kMsgUnexpected, nullptr, kErrFileNoCapData);
     return false;
   }
   const std::string path = DialogItemText(Hwnd(), kEdit);
   if (path.empty()) {
-    ShowErrorBox(kMsgNoFileSelected, nullptr, 50001);
+    ShowErrorBox(kMsgNoFileSelected, nullptr, kErrFileNoPath);
     return false;
   }
   if (!PathExists(path)) {
-    ShowErrorBox(kMsgFileMissing, path.c_str(), 50002);
+    ShowErrorBox(kMsgFileMissing, path.c_str(), kErrFileMissing);
     return false;
   }
   engine::CapFileInfo info{};
   if (!Main().Engine() || !Main().Engine().GetFileInfo(path.c_str(), info)) {
-    ShowErrorBox(kMsgNotAMovie, path.c_str(), 50003);
+    ShowErrorBox(kMsgNotAMovie, path.c_str(), kErrFileNotAMovie);
     return false;
   }
   CapData()->SetFileSource(path);

@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "control/core/error_codes.h"
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
 #include "control/ui/capture_window_picker.h"
@@ -15,7 +16,6 @@ constexpr std::array<WizardChoice, 3> kMethodChoices{{
 }};
 constexpr int kCaptionStatic = 3025;
 constexpr int kCaptionTop = 50, kCaptionBottom = 62;
-constexpr int kCaptionHeight = 12, kCaptionWeight = 700;
 constexpr COLORREF kCaptionColour = RGB(195, 177, 161);
 // Methods: the choice index plus one.
 constexpr int kMethodWholeScreen = 1, kMethodRegion = 2, kMethodWindow = 3;
@@ -37,7 +37,7 @@ CWizardTabCapMethodDlg::CWizardTabCapMethodDlg(WizardContext& context)
 
 BOOL CWizardTabCapMethodDlg::OnInitDialog() {
   if (!overlay_.Start(Hwnd()) || !choices_.Attach(*this, [this](int index) { OnChoice(index); })) {
-    ShowErrorBox(kMsgInitFailed, nullptr, 90000);
+    ShowErrorBox(kMsgInitFailed, nullptr, kErrMethodStart);
     return TRUE;
   }
   method_ = kMethodWholeScreen;
@@ -96,7 +96,7 @@ void CWizardTabCapMethodDlg::OnChoice(int index) {
 void CWizardTabCapMethodDlg::PickWindow() {
   const HWND wizard = GetAncestor(Hwnd(), GA_ROOT);
   if (!wizard) {
-    ShowErrorBox(kMsgUnexpected, nullptr, 90004);
+    ShowErrorBox(kMsgUnexpected, nullptr, kErrMethodNoWizardWindow);
     return;
   }
   ShowWindow(wizard, SW_HIDE);
@@ -132,7 +132,7 @@ bool CWizardTabCapMethodDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
 
 bool CWizardTabCapMethodDlg::WriteChoice(CQuenbyCapData* record) {
   if (!record) {
-    ShowErrorBox(kMsgUnexpected, nullptr, 90003);
+    ShowErrorBox(kMsgUnexpected, nullptr, kErrMethodNoRecord);
     return false;
   }
   switch (method_) {
@@ -151,7 +151,7 @@ bool CWizardTabCapMethodDlg::WriteChoice(CQuenbyCapData* record) {
       record->src.window.hWnd = window_;
       return true;
     default:
-      ShowErrorBox(kMsgSelectMethod, nullptr, 90002);
+      ShowErrorBox(kMsgSelectMethod, nullptr, kErrMethodNoChoice);
       return false;
   }
 }
@@ -160,22 +160,22 @@ void CWizardTabCapMethodDlg::Preview() {
   CQuenbyCapData choice;
   if (!WriteChoice(&choice)) return;
   Main().SetSource(&choice.src);
-  if (Main().Engine() && Main().Engine().IsExecute()) Main().Execute(1);
+  if (Main().Engine() && Main().Engine().IsExecute()) Main().Execute(kCommandRun);
 }
 
 void CWizardTabCapMethodDlg::StopPreview() {
   overlay_.Show(false);
   if (!Main().Engine()) {
-    ShowErrorBox(kMsgUnexpected, nullptr, 30008);
+    ShowErrorBox(kMsgUnexpected, nullptr, kErrNotExecuting);
     return;
   }
   // The wrapper reports a failure itself and tells the toolbar about the stop.
-  Main().Execute(2);
+  Main().Execute(kCommandStop);
 }
 
 bool CWizardTabCapMethodDlg::ValidateNext() {
   if (!CapData()) {
-    ShowErrorBox(kMsgUnexpected, nullptr, 90001);
+    ShowErrorBox(kMsgUnexpected, nullptr, kErrMethodNoCapData);
     return false;
   }
   if (!WriteChoice(CapData())) return false;
@@ -190,9 +190,9 @@ bool CWizardTabCapMethodDlg::PrepareBack() {
 
 void CWizardTabCapMethodDlg::OnDraw(HDC dc, const RECT& client) {
   CWizardPage::OnDraw(dc, client);
-  choices_.DrawPicture(dc);
+  choices_.DrawPicture(dc, Skin());
   const RECT band{client.left, kCaptionTop, client.right, kCaptionBottom};
-  DrawWizardText(dc, DialogItemText(Hwnd(), kCaptionStatic), band, kCaptionHeight, kCaptionWeight, kCaptionColour,
+  DrawWizardText(dc, Skin().Font(kCaptionFont), DialogItemText(Hwnd(), kCaptionStatic), band, kCaptionColour,
                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 

@@ -1,4 +1,5 @@
 #include "control/core/messages.h"
+#include "control/core/error_codes.h"
 #include "control/ui/wizard_pages.h"
 
 namespace halvik::control {
@@ -11,7 +12,6 @@ constexpr std::array<WizardChoice, 2> kModeChoices{{
 constexpr int kDesktopChoice = 0, kMovieChoice = 1;
 constexpr int kNoteStatic = 3057;
 constexpr int kNoteTop = 332, kNoteBottom = 346;
-constexpr int kNoteHeight = 14, kNoteWeight = 700;
 constexpr COLORREF kNoteColour = RGB(195, 177, 161);
 
 }  // namespace
@@ -21,7 +21,7 @@ CWizardTabModeDlg::CWizardTabModeDlg(WizardContext& context)
 
 BOOL CWizardTabModeDlg::OnInitDialog() {
   if (!choices_.Attach(*this, nullptr)) {
-    ShowErrorBox(kMsgInitFailed, nullptr, 40003);
+    ShowErrorBox(kMsgInitFailed, nullptr, kErrModeStart);
     return TRUE;
   }
   context_.mode = CapData() && CapData()->src.nKind == engine::kCapKindMovie ? kModeMovie : kModeDesktop;
@@ -31,12 +31,12 @@ BOOL CWizardTabModeDlg::OnInitDialog() {
 
 bool CWizardTabModeDlg::ValidateNext() {
   if (!CapData()) {
-    ShowErrorBox(kMsgUnexpected, nullptr, 40000);
+    ShowErrorBox(kMsgUnexpected, nullptr, kErrModeNoCapData);
     return false;
   }
   const int selected = choices_.Selected();
   if (selected < 0) {
-    ShowErrorBox(kMsgUnexpected, nullptr, 40001);
+    ShowErrorBox(kMsgUnexpected, nullptr, kErrModeNoChoice);
     return false;
   }
   context_.mode = selected == kDesktopChoice ? kModeDesktop : kModeMovie;
@@ -45,9 +45,9 @@ bool CWizardTabModeDlg::ValidateNext() {
 
 void CWizardTabModeDlg::OnDraw(HDC dc, const RECT& client) {
   CWizardPage::OnDraw(dc, client);
-  choices_.DrawPicture(dc);
+  choices_.DrawPicture(dc, Skin());
   const RECT band{client.left, kNoteTop, client.right, kNoteBottom};
-  DrawWizardText(dc, DialogItemText(Hwnd(), kNoteStatic), band, kNoteHeight, kNoteWeight, kNoteColour,
+  DrawWizardText(dc, Skin().Font(kNoteFont), DialogItemText(Hwnd(), kNoteStatic), band, kNoteColour,
                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "control/core/error_codes.h"
 #include "control/core/folders.h"
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
@@ -33,7 +34,7 @@ HWND CWizardTabCapTargetDlg::Animation() const { return Item(kAnimation); }
 
 BOOL CWizardTabCapTargetDlg::OnInitDialog() {
   if (!choices_.Attach(*this, [this](int index) { OnChoice(index); }) || !Item(kAnimation)) {
-    ShowErrorBox(kMsgInitFailed, nullptr, 100000);
+    ShowErrorBox(kMsgInitFailed, nullptr, kErrQualityStart);
     return TRUE;
   }
   SetWindowPos(Animation(), nullptr, kAnimationRect.left, kAnimationRect.top, kAnimationRect.right - kAnimationRect.left,
@@ -58,7 +59,7 @@ void CWizardTabCapTargetDlg::OnChoice(int index) {
 
 bool CWizardTabCapTargetDlg::ValidateNext() {
   if (!CapData()) {
-    ShowErrorBox(kMsgUnexpected, nullptr, 100001);
+    ShowErrorBox(kMsgUnexpected, nullptr, kErrQualityNoCapData);
     return false;
   }
   CapData()->dst.nFps = wizard::QualityFps(choices_.Selected());
@@ -67,7 +68,7 @@ bool CWizardTabCapTargetDlg::ValidateNext() {
 
 void CWizardTabCapTargetDlg::OnDraw(HDC dc, const RECT& client) {
   CWizardPage::OnDraw(dc, client);
-  choices_.DrawPicture(dc);
+  choices_.DrawPicture(dc, Skin());
 }
 
 }  // namespace halvik::control

@@ -337,11 +337,17 @@ TEST_F(ProfileRulesTest, SameFileIsNotReadAgain) {
   const std::string junk = folder_.File("junk.cpf");
   ASSERT_TRUE(test::WriteFileBytes(junk, "hello\r\n[SRCINFO]\r\nType=2\r\n"));
   const std::string missing = folder_.File("missing.cpf");
+  // A rate of 0 would have the engine grab without pause: the file is refused unsent.
+  const std::string stalled = folder_.File("stalled.cpf");
+  ASSERT_TRUE(test::WriteFileBytes(stalled, "[DSTINFO]\r\nVideo_FrameRate=0\r\nVideo_Height=240\r\n"
+                                            "Video_Width=320\r\n[ProfCapUser]\r\nProfName=Stalled\r\n"
+                                            "[SRCINFO]\r\nType=2\r\n"));
   struct Case {
     const char* path;
     Log log;
   } cases[] = {
       {junk.c_str(), {"error 1025 30006 " + junk}},
+      {stalled.c_str(), {"error 1025 30006 " + stalled}},
       {missing.c_str(), {"error 1025 30007 " + missing}},
       {"", {}},
       {nullptr, {}},

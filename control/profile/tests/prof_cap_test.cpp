@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "control/profile/prof_cap.h"
@@ -118,7 +119,7 @@ TEST(ProfCapUser, FileWithoutProfNameIsRefusedAndChangesNothing) {
   CQuenbyCapData record;
   record.SetName("before");
   EXPECT_EQ(ReadUserText("[SRCINFO]\nType=2\n[SRCINFO_DESKTOP_RECT]\nright=5\n[DSTINFO]\nVideo_Width=1\n"
-                         "[ProfCapUser]\nProfComment=c\nVer=1\n",
+                         "Video_FrameRate=24\n[ProfCapUser]\nProfComment=c\nVer=1\n",
                          record),
             0);
   EXPECT_EQ(record.profName, "before");
@@ -136,6 +137,50 @@ TEST(ProfCapUser, UnknownKindsAndMoviesWithoutFileAreRefused) {
   CProfCapUser file;
   EXPECT_EQ(file.Write(record), 0);
 }
+
+// The frame rate a destination holds: below the slowest rate the settings dialog offers,
+// the file is refused as a whole, as for an unknown source kind.
+struct FrameRateCase {
+  const char* dstInfo;  // the lines of "DSTINFO", or null for a file without the section
+  bool accepted;
+  int fps;  // read when accepted
+};
+
+const FrameRateCase kFrameRateCases[] = {
+    {"Video_FrameRate=1\n", true, 1},
+    {"Video_FrameRate=60\n", true, 60},
+    {"Video_FrameRate=0\n", false, 0},
+    {"Video_FrameRate=-5\n", false, 0},
+    {"Video_FrameRate=-2147483648\n", false, 0},
+    {"Video_FrameRate=\n", false, 0},
+    {"Video_FrameRate=fast\n", false, 0},
+    {"Video_Width=320\nVideo_Height=240\n", false, 0},  // no rate at all
+    {nullptr, true, 0},  // no destination at all: zeros, as such files always read
+};
+
+void PrintTo(const FrameRateCase& c, std::ostream* out) { *out << (c.dstInfo ? c.dstInfo : "(no DSTINFO)"); }
+
+class FrameRateTable : public testing::TestWithParam<FrameRateCase> {};
+
+TEST_P(FrameRateTable, RatesBelowTheSlowestOfferedAreRefused) {
+  const FrameRateCase& c = GetParam();
+  std::string text = "[SRCINFO]\nType=2\n[SRCINFO_DESKTOP_RECT]\nright=5\n[ProfCapUser]\nProfName=rate\n";
+  if (c.dstInfo) text += std::string("[DSTINFO]\nVer=1\n") + c.dstInfo;
+  CQuenbyCapData record;
+  record.SetName("before");
+  const std::string shown = c.dstInfo ? c.dstInfo : "(no DSTINFO)";
+  ASSERT_EQ(ReadUserText(text, record), c.accepted ? 1 : 0) << shown;
+  if (c.accepted) {
+    EXPECT_EQ(record.dst.nFps, c.fps) << shown;
+    EXPECT_EQ(record.profName, "rate") << shown;
+  } else {
+    EXPECT_EQ(record.dst.nFps, kDefaultFps) << shown << ": the record is unchanged";
+    EXPECT_EQ(record.profName, "before") << shown;
+    EXPECT_EQ(record.src.desktop.rcArea.right, PrimaryScreenRect().right) << shown;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, FrameRateTable, testing::ValuesIn(kFrameRateCases));
 
 TEST(ProfCapUser, MoviePathIsCutTo259Bytes) {
   const std::string longPath = "C:\\" + std::string(300, 'm') + ".avi";
