@@ -52,7 +52,12 @@ _wineenv_locale() {
 HALVIK_PREFIX_VERSION=3
 
 _wineenv_prefix() {
-  [ "$(cat "$WINEPREFIX/.halvik-ready" 2>/dev/null)" = "$HALVIK_PREFIX_VERSION" ] && return 0
+  if [ "$(cat "$WINEPREFIX/.halvik-ready" 2>/dev/null)" = "$HALVIK_PREFIX_VERSION" ]; then
+    _wineenv_lacks_wow64 || return 0
+    echo "wineenv: $WINEPREFIX was made before the 32-bit loader was installed; making it again" >&2
+    "$WINESERVER" -k >/dev/null 2>&1 || true
+    "$WINESERVER" -w >/dev/null 2>&1 || true
+  fi
   echo "wineenv: creating Wine prefix in $WINEPREFIX" >&2
   rm -rf "$WINEPREFIX"
   mkdir -p "$(dirname "$WINEPREFIX")"
@@ -98,17 +103,13 @@ REG
 }
 
 # A 64-bit prefix made before the 32-bit loader was installed (the demo runs before the
-# tests install it) has an empty syswow64, and no 32-bit program ever runs in it. Once
-# the loader is there, the prefix is brought up to date, whichever command came first.
-_wineenv_wow64() {
-  [ "$HALVIK_WINEARCH" = win64 ] || return 0
-  [ -e "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ] && return 0
-  /usr/lib/wine/wine --version >/dev/null 2>&1 || return 0
-  echo "wineenv: the 32-bit loader is new here; updating $WINEPREFIX for 32-bit programs" >&2
-  "$WINE64" wineboot -u >/dev/null 2>&1 || { echo "wineenv: wineboot -u failed" >&2; return 1; }
-  "$WINESERVER" -w
-  [ -e "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ] || {
-    echo "wineenv: $WINEPREFIX still has no 32-bit system files after wineboot -u" >&2; return 1; }
+# tests install it) has an empty syswow64, and no 32-bit program ever runs in it;
+# updating it (wineboot -u) does not fill it. Such a prefix is made again once the
+# loader is there, whichever command came first.
+_wineenv_lacks_wow64() {
+  [ "$HALVIK_WINEARCH" = win64 ] || return 1
+  [ -e "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ] && return 1
+  /usr/lib/wine/wine --version >/dev/null 2>&1
 }
 
 _wineenv_xvfb() {
@@ -150,7 +151,6 @@ wineenv_start() {
   _wineenv_locale || return 1
   _wineenv_xvfb || return 1
   _wineenv_prefix || return 1
-  _wineenv_wow64 || return 1
   # A persistent wineserver keeps program starts at a fraction of a second.
   "$WINESERVER" -p
   # Start Wine's own services now, detached from the caller's output.
