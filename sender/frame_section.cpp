@@ -127,7 +127,7 @@ void Beat(void* base, std::uint32_t state, std::uint32_t now) {
 }
 
 bool Publish(void* base, std::uint32_t frameNumber, std::uint32_t now, const CamVideoInfo& info,
-             const void* pixels, std::uint64_t bytes) {
+             const void* pixels, std::uint64_t bytes, std::uint64_t publishedAt) {
   if (info.bit != 24 || info.width <= 0 || info.height <= 0 || frameNumber == 0) return false;
   const auto width = static_cast<std::uint32_t>(info.width), height = static_cast<std::uint32_t>(info.height);
   if (width > kMaxWidth || height > kMaxHeight) return false;
@@ -145,6 +145,7 @@ bool Publish(void* base, std::uint32_t frameNumber, std::uint32_t now, const Cam
   slot->dataBytes = static_cast<std::uint32_t>(rows);
   std::memcpy(static_cast<std::uint8_t*>(base) + kPixelsOffset + index * kSlotBytes, pixels, rows);
   __atomic_store_n(&slot->time, now, __ATOMIC_RELAXED);
+  slot->publishedAt = publishedAt;
   __atomic_store_n(&slot->frameNumber, frameNumber, __ATOMIC_RELAXED);
   // A full fence, not only the release store: a large copy may use non-temporal stores,
   // which a release store alone does not order on x86.

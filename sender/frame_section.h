@@ -70,10 +70,14 @@ struct Slot {
   std::uint32_t frameNumber;  // 1, 2, ...; 0 = never written
   std::uint32_t time;         // producer's tick count (ms) when the frame was published
   std::uint32_t dataBytes;    // stride * height
-  std::uint8_t reserved[32];
+  // The producer's performance counter (100-ns units, the same in every process of the
+  // machine) when the frame was published; 0 from a producer that does not stamp it.
+  // Cameras time their samples by it. Read only inside a sequence-guarded copy.
+  std::uint64_t publishedAt;
+  std::uint8_t reserved[24];
 };
 static_assert(sizeof(Slot) == kSlotHeaderSize);
-static_assert(offsetof(Slot, time) == 24);
+static_assert(offsetof(Slot, time) == 24 && offsetof(Slot, publishedAt) == 32);
 
 // The section name in the session namespace, derived from the camera's name.
 std::string SectionName();
@@ -134,9 +138,10 @@ bool ClaimSection(void* base, std::uint64_t mapped, std::uint32_t pid, std::uint
 void InitSection(void* base, std::uint64_t size, std::uint32_t pid, std::uint32_t now);
 // Stores the state and the heartbeat.
 void Beat(void* base, std::uint32_t state, std::uint32_t now);
-// Publishes one frame in slot frameNumber % slotCount; false for a frame the slots cannot
-// hold (too large, not 24 bits, payload shorter than its rows).
+// Publishes one frame in slot frameNumber % slotCount, stamped with the tick `now` and
+// the counter `publishedAt`; false for a frame the slots cannot hold (too large, not 24
+// bits, payload shorter than its rows).
 bool Publish(void* base, std::uint32_t frameNumber, std::uint32_t now, const CamVideoInfo& info,
-             const void* pixels, std::uint64_t bytes);
+             const void* pixels, std::uint64_t bytes, std::uint64_t publishedAt = 0);
 
 }  // namespace halvik::section

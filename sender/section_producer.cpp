@@ -3,6 +3,7 @@
 #include <sddl.h>
 
 #include "common/trace.h"
+#include "common/win/clock.h"
 #include "sender/frame_section.h"
 
 namespace halvik {
@@ -149,7 +150,8 @@ void CSectionProducer::SetState(std::uint32_t state) {
 bool CSectionProducer::Publish(const void* data, std::uint64_t size, const CamVideoInfo& info) {
   if (!Ensure()) return false;
   if (++frameNumber_ == 0) frameNumber_ = 1;  // 0 marks a slot never written
-  return section::Publish(view_.Get(), frameNumber_, GetTickCount(), info, data, size);
+  return section::Publish(view_.Get(), frameNumber_, GetTickCount(), info, data, size,
+                          static_cast<std::uint64_t>(CounterNow()));
 }
 
 }  // namespace halvik

@@ -19,23 +19,12 @@ constexpr long kBufferCount = 2;
 // Pacing when the format carries no frame duration: 30 frames a second.
 constexpr REFERENCE_TIME kFallbackPeriod = 333333;
 
-// 100-ns units to whole milliseconds, rounded up so a sample is never early, and at most
-// one period and a second: a clock that jumps cannot hold the stream for long.
-DWORD WaitMs(REFERENCE_TIME wait, REFERENCE_TIME period) {
-  const REFERENCE_TIME capped = wait < period + 10'000'000 ? wait : period + 10'000'000;
-  return static_cast<DWORD>((capped + 9'999) / 10'000);
-}
-
-// How long a due sample may wait for a frame on its way: a third of a period keeps the
-// frame's wait under one period, and the stamps stay on the grid. The wait exists only
-// to catch a frame being written this moment, so it is capped: a client may ask for
-// seconds a frame, and a producer that beats without frames would hold every sample.
-constexpr DWORD kMaxNextFrameWaitMs = 10;
-DWORD NextFrameWaitMs(REFERENCE_TIME duration) {
-  const REFERENCE_TIME period = duration > 0 ? duration : kFallbackPeriod;
-  const auto third = static_cast<DWORD>(period / 3 / 10'000);
-  return third < kMaxNextFrameWaitMs ? third : kMaxNextFrameWaitMs;
-}
+// A stream this late is taken to have been paused or stalled, not held up for a few
+// periods: its grid starts again from the next sample instead of skipping ahead.
+constexpr LONGLONG kRestartAfter = 10'000'000;
+// The timer wakes within about a millisecond; the last stretch to a due time is spent
+// yielding, so the intervals between samples stay even.
+constexpr LONGLONG kFinishStretch = 15'000;
 
 const VIDEOINFOHEADER* VideoInfo(const AM_MEDIA_TYPE& type) {
   if (!type.pbFormat || type.cbFormat < kVideoInfoSize) return nullptr;
@@ -139,44 +128,78 @@ HRESULT CDovoStream::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPER
 
 HRESULT CDovoStream::OnThreadCreate() {
   m_rtStreamPos = 0;
-  nextDue_ = 0;
-  // The pacing and the wait for a frame on its way sleep in single milliseconds, which
-  // the system's default timer would round up to 15.6 ms: a whole period at 60 fps.
-  // Many clients run minimised, where Windows 11 would drop the raised timer again.
+  index_ = 0;
+  anchored_ = false;
+  period_ = 0;
+  // The pacing sleeps to within a millisecond, which the system's default timer would
+  // round up to 15.6 ms: a whole period at 60 fps. Many clients run minimised, where
+  // Windows 11 would drop the raised timer again.
   KeepTimerResolutionWhenHidden();
   timer_ = std::make_unique<TimerResolution>();
+  sleeper_ = std::make_unique<PreciseSleeper>();
+  // The receiver's window is made now, before the stream starts: made at the first
+  // sample, its cost would stretch the first interval.
+  if (!receiver_.Started()) receiver_.Init();
   return S_OK;
 }
 
 HRESULT CDovoStream::OnThreadDestroy() {
+  sleeper_.reset();
   timer_.reset();
   receiver_.CloseSection();
   return S_OK;
 }
 
+bool CDovoStream::SleepPrecisely(LONGLONG due) {
+  if (due - CounterNow() > kFinishStretch && !sleeper_->SleepUntil(due - kFinishStretch, WakeEvent())) return false;
+  while (CounterNow() < due) {
+    if (WaitForSingleObject(WakeEvent(), 0) == WAIT_OBJECT_0) return false;
+    Sleep(0);
+  }
+  return true;
+}
+
 bool CDovoStream::WaitUntilDue() {
   const REFERENCE_TIME duration = CurrentShape().duration;
   const REFERENCE_TIME period = duration > 0 ? duration : kFallbackPeriod;
-  REFERENCE_TIME start = 0;
-  const ComPtr<IReferenceClock> clock = Filter()->ClockAndStart(&start);
-  REFERENCE_TIME now = 0;
-  if (clock && duration > 0 && SUCCEEDED(clock->GetTime(&now))) {
-    REFERENCE_TIME due = start + m_rtStreamPos;
-    // Late by half a period or more (the thread was held up): skip the missed slots
-    // instead of delivering them in a burst. Clients that stamp a sample by its arrival
-    // on their clock would otherwise see two samples land on one frame of the grid.
-    const REFERENCE_TIME skipped = SkippedPeriods(now - due, period);
-    m_rtStreamPos += skipped * period;
-    due += skipped * period;
-    return due <= now || PaceWait(WaitMs(due - now, period));
+  if (period != period_) {
+    period_ = period;
+    anchored_ = false;
   }
-  const LONGLONG counterNow = CounterNow();
-  // The first sample, or one long overdue (after a pause), is due at once; otherwise the
-  // schedule keeps its own pace so sleeping late never slows the rate down.
-  if (nextDue_ == 0 || counterNow - nextDue_ > period) nextDue_ = counterNow;
-  if (nextDue_ > counterNow && !PaceWait(WaitMs(nextDue_ - counterNow, period))) return false;
-  nextDue_ += period;
-  return true;
+  // The first sample of a run, or after a pause: due at once; the grid starts from it.
+  if (!anchored_) return true;
+  const LONGLONG now = CounterNow();
+  LONGLONG due = origin_ + index_ * period + follower_.Offset();
+  if (now - due > kRestartAfter) {
+    anchored_ = false;
+    return true;
+  }
+  // Late by half a period or more (the thread was held up): skip the missed slots
+  // instead of delivering them in a burst. Clients that stamp a sample by its arrival
+  // on their clock would otherwise see two samples land on one frame of the grid.
+  const LONGLONG skipped = SkippedPeriods(now - due, period);
+  index_ += skipped;
+  m_rtStreamPos += skipped * period;
+  due += skipped * period;
+  if (due <= now || SleepPrecisely(due)) return true;
+  anchored_ = false;  // paused or stopped: the next run starts a grid of its own
+  return false;
+}
+
+void CDovoStream::FollowProducer(const ReadResult& shown) {
+  const LONGLONG period = period_ > 0 ? period_ : kFallbackPeriod;
+  if (!anchored_) {
+    // The grid runs from the moment this sample goes out, whatever its fill cost; the
+    // phase is learnt anew.
+    origin_ = CounterNow() - index_ * period;
+    anchored_ = true;
+    follower_.Reset(period);
+    lastShown_ = shown.frameNumber;
+  }
+  const bool fresh = shown.frameNumber != 0 && shown.frameNumber != lastShown_;
+  follower_.Observe(origin_ + index_ * period, fresh ? static_cast<std::int64_t>(shown.publishedAt) : 0);
+  lastShown_ = shown.frameNumber;
+  ++index_;
 }
 
 HRESULT CDovoStream::FillBuffer(IMediaSample* sample) {
@@ -191,22 +214,25 @@ HRESULT CDovoStream::FillBuffer(IMediaSample* sample) {
   BYTE* data = nullptr;
   sample->GetPointer(&data);
   const long size = sample->GetSize();
-  if (!data || size <= 0) return S_OK;
-  const auto length = static_cast<std::size_t>(size);
-  sample->SetActualDataLength(size);
+  ReadResult shown;
+  if (data && size > 0) {
+    sample->SetActualDataLength(size);
+    Fill(data, static_cast<std::size_t>(size), shape, &shown);
+  }
+  FollowProducer(shown);
+  return S_OK;
+}
 
+void CDovoStream::Fill(BYTE* data, std::size_t length, const Shape& shape, ReadResult* shown) {
   if (!receiver_.Started()) receiver_.Init();
-  if (receiver_.Started() &&
-      receiver_.FillSample(data, length, shape.width, shape.height, shape.bit, NextFrameWaitMs(shape.duration),
-                           WakeEvent()) == 1)
-    return S_OK;
+  if (receiver_.Started() && receiver_.FillSample(data, length, shape.width, shape.height, shape.bit, shown) == 1)
+    return;
   // Nothing usable: the tile once no sender shows signs of life (or none ever did),
   // black while one sends frames the camera cannot show or none fresh.
   if (!receiver_.SenderAlive(GetTickCount()) &&
       DrawLogoTile(receiver_.Logo(), data, length, shape.width, shape.height))
-    return S_OK;
+    return;
   std::memset(data, 0, length);
-  return S_OK;
 }
 
 STDMETHODIMP CDovoStream::SetFormat(AM_MEDIA_TYPE* type) {

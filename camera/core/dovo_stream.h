@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "camera/core/phase_follow.h"
 #include "camera/core/video_data.h"
 #include "common/win/clock.h"
 #include "common/dshow/source_pin.h"
@@ -45,8 +46,8 @@ class CDovoStream final : public dshow::SourcePin, public IAMStreamConfig, publi
   HRESULT FillBuffer(IMediaSample* sample) override;
   HRESULT OnThreadCreate() override;
   HRESULT OnThreadDestroy() override;
-  // As a real camera: a sample is filled when the graph's clock reaches its start time,
-  // or without a clock one frame period after the previous one.
+  // As a real camera, on its own clock: the first sample at once, each next one a period
+  // after the one before, moved slowly toward just after the producer's frames arrive.
   bool WaitUntilDue() override;
   CVideoData& Receiver() { return receiver_; }
 
@@ -62,14 +63,28 @@ class CDovoStream final : public dshow::SourcePin, public IAMStreamConfig, publi
     REFERENCE_TIME duration = 0;
   };
   Shape CurrentShape();
+  // One sample's picture: the newest frame, else the tile or black.
+  void Fill(BYTE* data, std::size_t length, const Shape& shape, ReadResult* shown);
+  // Sleeps until the counter reaches `due`; false when the pin paused or stopped first.
+  bool SleepPrecisely(LONGLONG due);
+  // After each fill: starts the grid at the first sample and tells the follower where
+  // the frame shown arrived.
+  void FollowProducer(const ReadResult& shown);
 
   CDovo* parent_;
   REFERENCE_TIME m_rtStreamPos = 0;
-  // Without a clock: when the next sample is due, in 100-ns units of the performance
-  // counter; 0 before the first sample.
-  LONGLONG nextDue_ = 0;
-  // The system timer raised to 1 ms while the streaming thread runs.
+  // The camera's own clock, whether the client's graph has one or not: sample k falls due
+  // at origin_ + k periods (performance counter, 100-ns units) plus the follower's
+  // offset. The stamps stay whole periods whatever the offset.
+  LONGLONG origin_ = 0;
+  LONGLONG index_ = 0;
+  LONGLONG period_ = 0;
+  bool anchored_ = false;
+  CPhaseFollower follower_;
+  std::uint32_t lastShown_ = 0;  // section frame the last sample showed
+  // The system timer raised to 1 ms, and the sleeper, while the streaming thread runs.
   std::unique_ptr<TimerResolution> timer_;
+  std::unique_ptr<PreciseSleeper> sleeper_;
   CVideoData receiver_;
   CriticalSection shapeLock_;
   Shape shape_;

@@ -14,7 +14,8 @@ enum class Attempt { kTorn, kUnusable, kCopied };
 
 // One sequence-guarded read of slot `index`, which the scan saw holding `expectFrame`.
 Attempt TryCopy(const void* base, const Geometry& g, std::uint32_t index, std::uint32_t expectFrame,
-                std::uint8_t* dst, std::size_t dstLen, std::int32_t width, std::int32_t height, std::int32_t bit) {
+                std::uint8_t* dst, std::size_t dstLen, std::int32_t width, std::int32_t height, std::int32_t bit,
+                std::uint64_t* publishedAt) {
   const Slot* shared = section::SlotAt(base, g, index);
   const std::uint32_t before = section::LoadShared(&shared->sequence);
   if (before & 1) return Attempt::kTorn;
@@ -29,18 +30,11 @@ Attempt TryCopy(const void* base, const Geometry& g, std::uint32_t index, std::u
   }
   __atomic_thread_fence(__ATOMIC_ACQUIRE);
   if (__atomic_load_n(&shared->sequence, __ATOMIC_RELAXED) != before) return Attempt::kTorn;
+  *publishedAt = s.publishedAt;
   return copied == 1 ? Attempt::kCopied : Attempt::kUnusable;
 }
 
 }  // namespace
-
-bool NextFrameDue(const void* base, std::uint64_t mapped, std::uint32_t now, std::uint32_t delivered) {
-  if (delivered == 0) return false;
-  const section::Look look = section::LookAt(base, mapped, now);
-  // Equal, not "not newer": a producer started again counts from 1, and its frames are
-  // new although their numbers are smaller.
-  return look.sending && look.newest == delivered;
-}
 
 ReadResult ReadNewest(const void* base, std::uint64_t mapped, std::uint32_t now, std::uint8_t* dst,
                       std::size_t dstLen, std::int32_t width, std::int32_t height, std::int32_t bit) {
@@ -73,7 +67,7 @@ ReadResult ReadNewest(const void* base, std::uint64_t mapped, std::uint32_t now,
     }
     // A torn read is retried once; then the previous frame is taken.
     for (int attempt = 0; attempt < 2; ++attempt) {
-      const Attempt got = TryCopy(base, g, order[k], frames[k], dst, dstLen, width, height, bit);
+      const Attempt got = TryCopy(base, g, order[k], frames[k], dst, dstLen, width, height, bit, &result.publishedAt);
       if (got == Attempt::kTorn) {
         ++result.tornReads;
         continue;

@@ -22,6 +22,7 @@ enum class ReadStatus {
 struct ReadResult {
   ReadStatus status = ReadStatus::kInvalid;
   std::uint32_t frameNumber = 0;
+  std::uint64_t publishedAt = 0;  // the producer's counter at publishing; 0 unknown
   int tornReads = 0;
 };
 
@@ -30,13 +31,5 @@ struct ReadResult {
 // the previous frame is taken. Reads stay inside `mapped` bytes whatever the section says.
 ReadResult ReadNewest(const void* base, std::uint64_t mapped, std::uint32_t now, std::uint8_t* dst,
                       std::size_t dstLen, std::int32_t width, std::int32_t height, std::int32_t bit);
-
-// Whether a sample that falls due now should hold on for a moment: the producer is live
-// and sending, and the newest complete frame is still `delivered`, the one the last
-// sample showed. The next frame is then on its way (perhaps being written this moment),
-// and a sample that went out without it would repeat a frame now and skip one next
-// time. False for an invalid section, a producer that stopped sending or is gone, and
-// when nothing was delivered yet.
-bool NextFrameDue(const void* base, std::uint64_t mapped, std::uint32_t now, std::uint32_t delivered);
 
 }  // namespace halvik::camera

@@ -1,6 +1,5 @@
 #include "camera/core/section_view.h"
 
-#include "common/win/clock.h"
 
 namespace halvik::camera {
 namespace {
@@ -56,25 +55,10 @@ void CSectionView::Close() {
   mapping_.Reset();
   mapped_ = 0;
   alive_ = false;
-  delivered_ = 0;
-}
-
-DWORD CSectionView::WaitForNextFrame(DWORD now, DWORD waitMs, HANDLE wake) {
-  if (waitMs == 0 || !NextFrameDue(view_.Get(), mapped_, now, delivered_)) return now;
-  const double deadline = CounterMs() + waitMs;
-  while (CounterMs() < deadline) {
-    // The pin's pause or stop ends the wait at once.
-    if (wake && WaitForSingleObject(wake, 1) == WAIT_OBJECT_0) break;
-    if (!wake) Sleep(1);
-    if (!NextFrameDue(view_.Get(), mapped_, GetTickCount(), delivered_)) break;
-  }
-  // The frame that came meanwhile is stamped later than `now`: judged against that, it
-  // would count as older than any limit.
-  return GetTickCount();
 }
 
 ReadResult CSectionView::Read(std::uint8_t* dst, std::size_t dstLen, std::int32_t width, std::int32_t height,
-                              std::int32_t bit, DWORD now, DWORD waitMs, HANDLE wake) {
+                              std::int32_t bit, DWORD now) {
   if (!Open(now)) return ReadResult{};
   alive_ = section::ProducerAlive(view_.Get(), mapped_, now);
   // A dead or foreign section is let go at once, so that the name is free again for a
@@ -83,10 +67,7 @@ ReadResult CSectionView::Read(std::uint8_t* dst, std::size_t dstLen, std::int32_
     Refuse(now);
     return ReadResult{};
   }
-  const DWORD readAt = WaitForNextFrame(now, waitMs, wake);
-  const ReadResult result = ReadNewest(view_.Get(), mapped_, readAt, dst, dstLen, width, height, bit);
-  if (result.status == ReadStatus::kCopied) delivered_ = result.frameNumber;
-  return result;
+  return ReadNewest(view_.Get(), mapped_, now, dst, dstLen, width, height, bit);
 }
 
 }  // namespace halvik::camera

@@ -19,12 +19,9 @@ namespace halvik::camera {
 class CSectionView {
  public:
   // Copies the newest complete frame into the sample. kInvalid while there is no
-  // usable section. While a live producer is sending and its next frame has not yet
-  // arrived, waits up to `waitMs` for it first, or until `wake` (may be null) is set:
-  // the producer and the camera run at the same nominal rate, so a frame landing just
-  // after a sample falls due would otherwise be shown one sample late.
+  // usable section.
   ReadResult Read(std::uint8_t* dst, std::size_t dstLen, std::int32_t width, std::int32_t height,
-                  std::int32_t bit, DWORD now, DWORD waitMs = 0, HANDLE wake = nullptr);
+                  std::int32_t bit, DWORD now);
   // Whether the last read found a live producer.
   bool ProducerAlive() const { return alive_; }
   bool IsOpen() const { return view_.Valid(); }
@@ -32,8 +29,6 @@ class CSectionView {
 
  private:
   bool Open(DWORD now);
-  // Returns the tick to judge the frames by once the wait is over.
-  DWORD WaitForNextFrame(DWORD now, DWORD waitMs, HANDLE wake);
   // Let go of a section that exists but is of no use, and look again in a second.
   void Refuse(DWORD now);
 
@@ -43,7 +38,6 @@ class CSectionView {
   DWORD refusedAt_ = 0;
   bool refused_ = false;
   bool alive_ = false;
-  std::uint32_t delivered_ = 0;  // frame number of the last frame copied
 };
 
 // Whether a view's pages are all there to read: a section created with its pages only

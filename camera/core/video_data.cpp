@@ -191,7 +191,7 @@ void CVideoData::CloseSection() {
 }
 
 int CVideoData::FillSample(BYTE* data, std::size_t length, std::int32_t width, std::int32_t height,
-                           std::int32_t bit, DWORD waitMs, HANDLE wake) {
+                           std::int32_t bit, ReadResult* shown) {
   {
     CriticalSectionLock lock(lock_);
     m_infoDst.width = width;
@@ -199,9 +199,10 @@ int CVideoData::FillSample(BYTE* data, std::size_t length, std::int32_t width, s
     m_infoDst.bit = bit;
   }
   // The section is read without the lock: only this thread touches it.
-  const ReadStatus status = section_.Read(data, length, width, height, bit, GetTickCount(), waitMs, wake).status;
+  const ReadResult read = section_.Read(data, length, width, height, bit, GetTickCount());
   MarkReader(section_.IsOpen() && section_.ProducerAlive());
-  if (status == ReadStatus::kCopied) return 1;
+  if (shown) *shown = read.status == ReadStatus::kCopied ? read : ReadResult{};
+  if (read.status == ReadStatus::kCopied) return 1;
   CriticalSectionLock lock(lock_);
   const CVBufItem* slot = buffers_.Slot(buffers_.SelectSlot(CVBufList::Mode::kRead, GetTickCount()));
   if (!slot || !slot->buffer()) return 0;

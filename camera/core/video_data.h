@@ -46,10 +46,11 @@ class CVideoData {
   // Fills a sample of the pin's current shape: the newest complete frame of the shared
   // section, else the frame the slot rule picks among those received by WM_COPYDATA
   // (under the receiver's lock). The output format follows the shape. 1 when a frame
-  // was copied. Up to `waitMs` may go to waiting for a section frame on its way, ended
-  // early by `wake`. Called by the pin's streaming thread only.
+  // was copied. `shown`, when given, receives the section frame's number and its
+  // producer's counter time (both 0 for a frame that came by message). Called by the
+  // pin's streaming thread only.
   int FillSample(BYTE* data, std::size_t length, std::int32_t width, std::int32_t height, std::int32_t bit,
-                 DWORD waitMs = 0, HANDLE wake = nullptr);
+                 ReadResult* shown = nullptr);
   // Lets the shared section go while the pin does not stream: a stopped or paused
   // client must not keep a dead producer's section alive. Streaming thread only.
   void CloseSection();

@@ -3,12 +3,15 @@
 // clocked graph of its own (Sample Grabber, Null Renderer): 720 x 480 and 1280 x 720 at
 // 30 and 60 fps, 1920 x 1080 at 30, and 1280 x 720 at 30 to three cameras at once.
 // Prints, per camera, frames delivered per frame sent and the sender-to-client latency
-// of each frame's first delivery; the receiver's buffer allocations per frame once the
-// stream is steady; and the sender's own time per frame (its "sent" line).
+// of each frame's first delivery; how evenly samples arrive on the client's graph clock
+// (|interval - period|) and the stream's first interval; the receiver's buffer
+// allocations per frame once the stream is steady; and the sender's own time per frame
+// (its "sent" line). 720 x 480 and 1280 x 720 (three cameras) also run at 24 fps.
 //   camera_bench [seconds per rate]
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +22,7 @@
 
 #include "camera/core/buffer_list.h"
 #include "camera/core/dovo.h"
+#include "camera/core/frame_copy.h"
 #include "camera/core/video_data.h"
 #include "camera/tests/capture_graph.h"
 #include "common/win/owners.h"
@@ -106,6 +110,21 @@ void Report(std::vector<test::CapturedSample> samples, int count, double seconds
               at(0.95), at(1.0));
 }
 
+// How evenly the samples arrived on the graph's clock, and the stream's first interval.
+void ReportIntervals(const std::vector<test::CapturedSample>& early, const std::vector<test::CapturedSample>& samples,
+                     int fps, int index) {
+  const double period = static_cast<double>(camera::FrameDuration(fps)) / 10'000;
+  std::vector<double> off;
+  for (size_t i = 1; i < samples.size(); ++i)
+    off.push_back(std::fabs(static_cast<double>(samples[i].clock - samples[i - 1].clock) / 10'000 - period));
+  std::sort(off.begin(), off.end());
+  const auto at = [&off](double q) { return off.empty() ? 0.0 : off[static_cast<size_t>(q * (off.size() - 1))]; };
+  const double first = early.size() > 1 ? static_cast<double>(early[1].clock - early[0].clock) / 10'000 : 0.0;
+  std::printf("  camera %d: |interval - period| on the graph clock, ms: median %.2f, p95 %.2f, max %.2f; "
+              "first interval %.2f (period %.2f)\n",
+              index + 1, at(0.5), at(0.95), at(1.0), first, period);
+}
+
 bool Run(int width, int height, int fps, int seconds, int cameras) {
   WriteCameraFormat(width, height, fps);
   const std::string size = std::to_string(width) + " x " + std::to_string(height);
@@ -133,7 +152,8 @@ bool Run(int width, int height, int fps, int seconds, int cameras) {
   }
   // Steady state from the second second on: count the receiver's allocations there.
   Sleep(1000);
-  for (auto& client : clients) client->graph.Take();
+  std::vector<std::vector<test::CapturedSample>> early;
+  for (auto& client : clients) early.push_back(client->graph.Take());
   const double windowStart = NowMs();
   const std::uint64_t allocationsBefore = camera::CVBufItem::Allocations();
   const bool finished = test::WaitForNamedEvent(tag + "-sent1", (seconds + 30) * 1000);
@@ -149,7 +169,10 @@ bool Run(int width, int height, int fps, int seconds, int cameras) {
     std::printf("  the sender did not finish\n");
     return false;
   }
-  for (int i = 0; i < cameras; ++i) Report(std::move(samples[static_cast<size_t>(i)]), count, window, i);
+  for (int i = 0; i < cameras; ++i) {
+    ReportIntervals(early[static_cast<size_t>(i)], samples[static_cast<size_t>(i)], fps, i);
+    Report(std::move(samples[static_cast<size_t>(i)]), count, window, i);
+  }
   std::printf("  receiver allocations per frame once steady: %.3f\n",
               count > fps ? static_cast<double>(allocations) / (count - fps) : 0.0);
   return true;
@@ -167,8 +190,9 @@ int main(int argc, char** argv) {
   struct Case {
     int width, height, fps, cameras;
   };
-  for (const Case& c : {Case{720, 480, 30, 1}, Case{720, 480, 60, 1}, Case{1280, 720, 30, 1}, Case{1280, 720, 60, 1},
-                        Case{1920, 1080, 30, 1}, Case{1280, 720, 30, 3}})
+  for (const Case& c : {Case{720, 480, 24, 1}, Case{720, 480, 30, 1}, Case{720, 480, 60, 1}, Case{1280, 720, 30, 1},
+                        Case{1280, 720, 60, 1}, Case{1920, 1080, 30, 1}, Case{1280, 720, 24, 3},
+                        Case{1280, 720, 30, 3}})
     ok = Run(c.width, c.height, c.fps, seconds, c.cameras) && ok;
   RegDeleteTreeA(HKEY_CURRENT_USER, kCameraSettingsKey);
   return ok ? 0 : 1;

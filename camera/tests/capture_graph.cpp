@@ -121,6 +121,13 @@ HRESULT CaptureGraph::Run() {
   ComPtr<IMediaControl> control;
   HRESULT hr = graph_ ? graph_.As(&control) : E_UNEXPECTED;
   if (FAILED(hr)) return hr;
+  {
+    ComPtr<IMediaFilter> filter;
+    ComPtr<IReferenceClock> clock;
+    if (SUCCEEDED(graph_.As(&filter))) filter->GetSyncSource(clock.Put());
+    std::lock_guard<std::mutex> guard(clockLock_);
+    clock_ = std::move(clock);
+  }
   hr = control->Run();
   if (hr == S_FALSE) {
     OAFilterState state;
@@ -158,6 +165,10 @@ void CaptureGraph::OnSample(IMediaSample* sample) {
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
   captured.counter = now.QuadPart;
+  {
+    std::lock_guard<std::mutex> guard(clockLock_);
+    if (clock_ && FAILED(clock_->GetTime(&captured.clock))) captured.clock = -1;
+  }
   captured.hasTime = sample->GetTime(&captured.start, &captured.end) == S_OK;
   BYTE* data = nullptr;
   sample->GetPointer(&data);

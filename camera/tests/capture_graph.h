@@ -23,6 +23,7 @@ struct CapturedSample {
   bool hasTime = false;
   DWORD tick = 0;          // when it arrived
   LONGLONG counter = 0;    // the same, from the performance counter
+  REFERENCE_TIME clock = -1;  // the same, on the graph's clock as a recorder stamps it (-1: none)
   bool held = false;       // the client held the streaming thread up after this one
   std::vector<std::uint8_t> bytes;
 };
@@ -73,6 +74,9 @@ class CaptureGraph {
   size_t keepBytes_ = static_cast<size_t>(-1);
   std::atomic<long> count_{0};
   std::atomic<DWORD> holdNextMs_{0};
+  // The graph's clock, taken when it runs; read by the streaming thread's callback.
+  ComPtr<IReferenceClock> clock_;
+  std::mutex clockLock_;
 };
 
 // The registered camera as a client finds it: the video-input-device category's entry

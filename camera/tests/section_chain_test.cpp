@@ -6,7 +6,11 @@
 #include <windows.h>
 #include <dshow.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,8 +77,8 @@ TEST_F(SectionChainTest, ProducerKilledShowsTheTileThenFramesReturnInTheSameGrap
 struct OtherClient {
   ComPtr<IBaseFilter> camera;
   test::CaptureGraph graph;
-  bool Start(int width, int height) {
-    WriteSize(width, height);
+  bool Start(int width, int height, int fps = 30) {
+    WriteSize(width, height, fps);
     camera = test::FindCamera(L"Halvik VirtualCam");
     RegDeleteTreeA(HKEY_CURRENT_USER, kCameraSettingsKey);
     return camera && graph.Build(camera.Get()) == S_OK && graph.Run() == S_OK;
@@ -83,10 +87,10 @@ struct OtherClient {
     graph.Clear();
     return graph.WaitFor([&expected](const CapturedSample& s) { return s.bytes == expected; }, timeoutMs);
   }
-  static void WriteSize(int width, int height) {
+  static void WriteSize(int width, int height, int fps) {
     UniqueRegKey key;
     RegCreateKeyExA(HKEY_CURRENT_USER, kCameraSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, key.Put(), nullptr);
-    const DWORD values[] = {static_cast<DWORD>(width), static_cast<DWORD>(height), 24, 30};
+    const DWORD values[] = {static_cast<DWORD>(width), static_cast<DWORD>(height), 24, static_cast<DWORD>(fps)};
     const char* names[] = {kValueWidth, kValueHeight, kValueBit, kValueFps};
     for (int i = 0; i < 4; ++i)
       RegSetValueExA(key.Get(), names[i], 0, REG_DWORD, reinterpret_cast<const BYTE*>(&values[i]), sizeof(DWORD));
@@ -161,6 +165,52 @@ TEST_F(SectionChainTest, AClientThatCannotReachTheSectionGetsFramesByMessage) {
   SetEnvironmentVariableA("HALVIK_TEST_SECTION_UNREACHABLE", nullptr);
   ASSERT_TRUE(sender.WaitSent(1));
   EXPECT_EQ(sender.Finish(1), 0);
+}
+
+// Three recorders that stamp every sample by its arrival on their graph's clock, as
+// ffmpeg does, while a producer sends at 24 fps for ten seconds: the first interval is a
+// period like every other, and counted from each one's first arrival no two arrivals
+// fall into one slot of the period, so no recorder sees two samples at one time.
+TEST_F(SectionChainTest, RecordersThatStampOnArrivalSeeOneSamplePerPeriod) {
+  constexpr REFERENCE_TIME kPeriod = 410'000;  // what the camera makes of 24 fps
+  OtherClient clients[3];
+  for (OtherClient& client : clients) {
+    client.graph.SetKeepBytes(16);
+    ASSERT_TRUE(client.Start(640, 480, 24));
+  }
+  SenderProcess sender;
+  ASSERT_TRUE(sender.Start("640x480x24", "stream:240:24"));
+  ASSERT_TRUE(sender.WaitSent(1));
+  EXPECT_EQ(sender.Finish(1), 0);
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(c);
+    const std::vector<CapturedSample> samples = clients[c].graph.Take();
+    ASSERT_GT(samples.size(), 200u);
+    std::vector<double> off;  // |interval - period|, ms
+    std::set<long long> slots;
+    int shared = 0, frames = 0, lastFrame = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+      ASSERT_NE(samples[i].clock, -1) << "the graph has no clock";
+      const long long slot = std::llround(static_cast<double>(samples[i].clock - samples[0].clock) / kPeriod);
+      if (!slots.insert(slot).second) ++shared;
+      if (i > 0) {
+        EXPECT_GT(samples[i].start, samples[i - 1].start) << "stamps " << i - 1 << " and " << i;
+        off.push_back(std::fabs(static_cast<double>(samples[i].clock - samples[i - 1].clock - kPeriod)) / 10'000);
+      }
+      int number = 0;
+      std::memcpy(&number, samples[i].bytes.data() + 8, sizeof number);
+      if (number > lastFrame && number <= 240) ++frames, lastFrame = number;
+    }
+    const double first = static_cast<double>(samples[1].clock - samples[0].clock) / 10'000;
+    std::vector<double> sorted = off;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("client %d: %zu samples, %d frames shown; first interval %.2f ms; |interval - period| median %.2f, "
+                "p95 %.2f, max %.2f ms; arrivals sharing a slot %d\n",
+                c, samples.size(), frames, first, sorted[sorted.size() / 2], sorted[sorted.size() * 95 / 100],
+                sorted.back(), shared);
+    EXPECT_NEAR(first, kPeriod / 10'000.0, 4.0) << "the first interval is not a period";
+    EXPECT_EQ(shared, 0) << "two arrivals fell into one slot of the period";
+  }
 }
 
 // Another process holds the section's name with nonsense of each kind, or with its pages

@@ -1,5 +1,5 @@
-// Fuzz target for the client's reading of the shared frame section (the copy, and the
-// look for a frame on its way): the input is the whole mapping as another process may
+// Fuzz target for the client's reading of the shared frame section (the copy, and one
+// look at the header and slots): the input is the whole mapping as another process may
 // have written it, with a sample size taken from its last four bytes. The sanitizers
 // report any read outside the mapping or write outside the sample.
 #include <cstddef>
@@ -19,9 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> mapping(data, data + size);
   std::vector<std::uint8_t> sample(static_cast<std::size_t>(width) * height * 3);
   const std::uint32_t now = 1000u + (size >= 5 ? data[size - 5] * 20u : 0u);
-  const camera::ReadResult read =
-      camera::ReadNewest(mapping.data(), mapping.size(), now, sample.data(), sample.size(), width, height, 24);
-  camera::NextFrameDue(mapping.data(), mapping.size(), now, read.frameNumber);
-  section::ProducerAlive(mapping.data(), mapping.size(), now);
+  camera::ReadNewest(mapping.data(), mapping.size(), now, sample.data(), sample.size(), width, height, 24);
+  section::LookAt(mapping.data(), mapping.size(), now);
   return 0;
 }

@@ -116,41 +116,6 @@ TEST(FrameSection, TheProducerRefusesFramesItsSlotsCannotHold) {
   EXPECT_TRUE(publish({64, 48, 24, 30}, frame.size()));
 }
 
-// A due sample holds on only while the producer sends and nothing newer than the frame
-// it last showed is complete; a producer started again counts from 1 anew.
-TEST(FrameSection, ASampleWaitsOnlyForAFrameOnItsWay) {
-  struct Case {
-    const char* what;
-    void (*set)(Section&);
-    std::uint32_t delivered;
-    std::uint32_t now;
-    bool wait;
-  };
-  const Case cases[] = {
-      {"newest already shown", [](Section&) {}, 2, kNow, true},
-      {"a newer frame is there", [](Section&) {}, 1, kNow, false},
-      {"nothing shown yet", [](Section&) {}, 0, kNow, false},
-      {"the next frame is being written", [](Section& s) { s.slot(3 % 3).sequence |= 1; s.slot(3 % 3).frameNumber = 3; },
-       2, kNow, true},
-      {"producer counting anew", [](Section&) {}, 40, kNow, false},
-      {"still image", [](Section& s) { section::Beat(s.bytes.data(), section::kStillImage, kNow); }, 2, kNow, false},
-      {"stopped", [](Section& s) { section::Beat(s.bytes.data(), section::kStopped, kNow); }, 2, kNow, false},
-      {"producer gone", [](Section&) {}, 2, kNow + section::kGoneAfterMs + 1, false},
-      {"garbage", [](Section& s) { std::memset(s.bytes.data(), 0xA5, 4096); }, 2, kNow, false},
-  };
-  for (const Case& c : cases) {
-    Section s;
-    section::Beat(s.bytes.data(), section::kSending, kNow);
-    ASSERT_TRUE(s.Publish(1, 64, 48));
-    ASSERT_TRUE(s.Publish(2, 64, 48));
-    c.set(s);
-    EXPECT_EQ(NextFrameDue(s.bytes.data(), s.bytes.size(), c.now, c.delivered), c.wait) << c.what;
-  }
-  Section small;
-  section::Beat(small.bytes.data(), section::kSending, kNow);
-  EXPECT_FALSE(NextFrameDue(small.bytes.data(), 100, kNow, 1)) << "too small a mapping";
-}
-
 // A producer that starts while clients still hold a gone producer's section takes it
 // over; a live producer's section, or one not laid out as ours, is never touched.
 TEST(FrameSection, AGoneProducersSectionIsClaimedAndNoOtherIs) {

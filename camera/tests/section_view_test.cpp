@@ -1,7 +1,5 @@
 // The camera's view of the shared frame section, through a real named mapping that this
-// process writes as the producer would: a sample that falls due while the producer's next
-// frame is on its way waits for it, the wait ends at its budget when nothing comes, and
-// nothing is waited for while the producer shows its still image.
+// process writes as the producer would, and a camera filter in this process reading it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -18,6 +16,7 @@
 #include "common/dshow/media_type.h"
 #include "camera/tests/capture_graph.h"
 #include "camera/tests/frames.h"
+#include "common/win/clock.h"
 #include "common/win/owners.h"
 #include "sender/frame_section.h"
 
@@ -44,7 +43,7 @@ class Producer {
   bool Publish(std::uint32_t number) {
     const Bytes frame = test::NumberedFrame(kWidth, kHeight, static_cast<int>(number));
     return section::Publish(view_.Get(), number, GetTickCount(), CamVideoInfo{kWidth, kHeight, 24, 30}, frame.data(),
-                            frame.size());
+                            frame.size(), static_cast<std::uint64_t>(CounterNow()));
   }
 
  private:
@@ -52,64 +51,25 @@ class Producer {
   UniqueMappedView view_;
 };
 
-ReadResult Read(CSectionView& view, Bytes& sample, DWORD waitMs) {
-  return view.Read(sample.data(), sample.size(), kWidth, kHeight, 24, GetTickCount(), waitMs);
-}
-
-TEST(SectionView, ADueSampleWaitsForTheFrameOnItsWayAndOnlyThen) {
+// A section whose producer lives and sends is read: the newest frame is copied at once.
+TEST(SectionView, TheNewestFrameIsCopiedFromALiveProducersSection) {
   Producer producer;
   ASSERT_TRUE(producer.Create());
   ASSERT_TRUE(producer.Publish(1));
+  ASSERT_TRUE(producer.Publish(2));
   CSectionView view;
   Bytes sample(kWidth * kHeight * 3);
-  EXPECT_EQ(Read(view, sample, 0).frameNumber, 1u);
-
-  // Frame 2 comes well after the sample fell due: without the wait the sample would show
-  // frame 1 again.
-  std::thread later([&producer] {
-    Sleep(100);
-    producer.Publish(2);
-  });
-  const ReadResult waited = Read(view, sample, 20000);
-  later.join();
-  EXPECT_EQ(waited.status, ReadStatus::kCopied);
-  EXPECT_EQ(waited.frameNumber, 2u);
+  const ReadResult got = view.Read(sample.data(), sample.size(), kWidth, kHeight, 24, GetTickCount());
+  EXPECT_EQ(got.status, ReadStatus::kCopied);
+  EXPECT_EQ(got.frameNumber, 2u);
+  EXPECT_NE(got.publishedAt, 0u) << "the producer's counter time travels with the frame";
   EXPECT_EQ(sample, test::NumberedFrame(kWidth, kHeight, 2));
-
-  // Nothing more comes: the budget ends the wait and the frame is shown again.
-  EXPECT_EQ(Read(view, sample, 50).frameNumber, 2u);
-
-  // A producer showing its still image sends nothing more: no sample waits for it. The
-  // bound only keeps a fault from hanging the run.
-  producer.Beat(section::kStillImage);
-  const DWORD start = GetTickCount();
-  EXPECT_EQ(Read(view, sample, 60000).frameNumber, 2u);
-  EXPECT_LT(GetTickCount() - start, 30000u) << "waited for a producer that is not sending";
-}
-
-// The pin's pause or stop sets its wake event: a sample waiting for a frame ends at once.
-TEST(SectionView, AWaitForTheNextFrameEndsWhenThePinIsWoken) {
-  Producer producer;
-  ASSERT_TRUE(producer.Create());
-  ASSERT_TRUE(producer.Publish(1));
-  CSectionView view;
-  Bytes sample(kWidth * kHeight * 3);
-  EXPECT_EQ(Read(view, sample, 0).frameNumber, 1u);
-  UniqueHandle wake(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-  std::thread stopper([&wake] {
-    Sleep(50);
-    SetEvent(wake.Get());
-  });
-  const DWORD start = GetTickCount();
-  const ReadResult got = view.Read(sample.data(), sample.size(), kWidth, kHeight, 24, GetTickCount(), 60000, wake.Get());
-  stopper.join();
-  EXPECT_EQ(got.frameNumber, 1u);
-  EXPECT_LT(GetTickCount() - start, 5000u) << "the wait went on after the wake";
+  EXPECT_TRUE(view.ProducerAlive());
 }
 
 // A producer that beats without sending (an engine paused without a still image) and a
-// client that asks for 30 s a frame: stopping is never held by a sample's wait for a
-// frame, also when the graph runs again and its first sample finds the frame it showed.
+// client that asks for 30 s a frame: stopping is never held by the pin's wait for its
+// next sample, in the first run or in later ones.
 TEST(SectionView, StopIsNotHeldWhileTheProducerOnlyBeats) {
   SetResourceModule(GetModuleHandleA(nullptr));
   RegDeleteTreeA(HKEY_CURRENT_USER, kCameraSettingsKey);

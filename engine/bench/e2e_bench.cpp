@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -215,6 +216,14 @@ void RunRate(int width, int height, int fps, int seconds, double tickMs, int cli
     // The same without the engine's own time: what the frame path adds once sent.
     std::printf("  client %zu: latency send -> client sample, ms: median %.1f, p95 %.1f\n", k + 1,
                 Percentile(path, 0.5), Percentile(path, 0.95));
+    // How evenly samples arrive: the camera's period is whole milliseconds.
+    const double cameraPeriod = static_cast<double>(1000 / fps);
+    std::vector<double> off;
+    for (size_t i = 1; i < arrivals.size(); ++i)
+      off.push_back(std::fabs(ticks(arrivals[i].counter - arrivals[i - 1].counter) - cameraPeriod));
+    std::printf("  client %zu: |interval - period|, ms: median %.2f, p95 %.2f; first interval %.2f (period %.0f)\n",
+                k + 1, Percentile(off, 0.5), Percentile(off, 0.95),
+                arrivals.size() > 1 ? ticks(arrivals[1].counter - arrivals[0].counter) : 0.0, cameraPeriod);
   }
   const bench::BareGrabFigures bare = bench::BareGrab(areaWidth, areaHeight, 100, &area);
   std::printf("  bare GDI grab of %d x %d, same run: %.2f ms a frame%s\n", areaWidth, areaHeight, bare.msPerFrame,
@@ -237,8 +246,9 @@ int main(int argc, char** argv) {
   struct Case {
     int width, height, fps, clients;
   };
-  for (const Case& c : {Case{720, 480, 30, 1}, Case{720, 480, 60, 1}, Case{1280, 720, 30, 1}, Case{1280, 720, 60, 1},
-                        Case{1920, 1080, 30, 1}, Case{1280, 720, 30, 3}}) {
+  for (const Case& c : {Case{720, 480, 24, 1}, Case{720, 480, 30, 1}, Case{720, 480, 60, 1}, Case{1280, 720, 30, 1},
+                        Case{1280, 720, 60, 1}, Case{1920, 1080, 30, 1}, Case{1280, 720, 24, 3},
+                        Case{1280, 720, 30, 3}}) {
     if (onlyFps > 0 && c.fps != onlyFps) continue;
     RunRate(c.width, c.height, c.fps, seconds, tickMs, c.clients);
   }

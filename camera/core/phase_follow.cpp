@@ -1,0 +1,72 @@
+#include "camera/core/phase_follow.h"
+
+#include <cmath>
+
+namespace halvik::camera {
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// Into (-period/2, period/2].
+std::int64_t Wrap(std::int64_t value, std::int64_t period) {
+  std::int64_t r = value % period;
+  if (r > period / 2) r -= period;
+  if (r <= -period / 2) r += period;
+  return r;
+}
+
+}  // namespace
+
+std::int64_t CPhaseFollower::Margin(std::int64_t period) {
+  // An eighth of a period covers the producer's jitter; within 2 to 5 ms.
+  const std::int64_t eighth = period / 8;
+  return eighth < 20'000 ? 20'000 : eighth > 50'000 ? 50'000 : eighth;
+}
+
+void CPhaseFollower::Reset(std::int64_t period) {
+  period_ = period > 0 ? period : 1;
+  offset_ = 0;
+  const std::int64_t perSecond = 10'000'000 / period_;
+  window_ = perSecond < 1 ? 1 : perSecond > kWindow ? kWindow : static_cast<int>(perSecond);
+  next_ = seen_ = 0;
+  for (bool& a : arrived_) a = false;
+}
+
+void CPhaseFollower::Observe(std::int64_t gridTime, std::int64_t publishedAt) {
+  if (period_ <= 1) return;
+  // Where in the grid's period this frame arrived: an angle, so arrivals just before and
+  // just after the grid's lines average to the line, not to half a period.
+  arrived_[next_] = publishedAt != 0;
+  if (arrived_[next_]) {
+    const double at = static_cast<double>(Wrap(publishedAt - gridTime, period_)) / static_cast<double>(period_);
+    cos_[next_] = std::cos(kTwoPi * at);
+    sin_[next_] = std::sin(kTwoPi * at);
+  }
+  next_ = (next_ + 1) % window_;
+  if (seen_ < window_) ++seen_;
+  if (seen_ < window_) return;  // a second to learn the producer's phase
+
+  double c = 0, s = 0;
+  int arrivals = 0;
+  for (int i = 0; i < window_; ++i) {
+    if (!arrived_[i]) continue;
+    c += cos_[i];
+    s += sin_[i];
+    ++arrivals;
+  }
+  // No producer, one at another rate (its arrivals turn round the period, or come in
+  // fewer than half the samples), or one too irregular to follow: stay.
+  if (arrivals * 2 < window_) return;
+  if (std::sqrt(c * c + s * s) / arrivals < kMinAgreement) return;
+  const double phase = std::atan2(s, c) / kTwoPi;  // (-1/2, 1/2] of a period
+  const auto arrival = static_cast<std::int64_t>(std::llround(phase * static_cast<double>(period_)));
+  const std::int64_t target = Wrap(arrival + Margin(period_), period_);
+  const std::int64_t toward = Wrap(target - offset_, period_);
+  offset_ += toward > kMaxStep ? kMaxStep : toward < -kMaxStep ? -kMaxStep : toward;
+  // Below half a period either way: a sample is never more than that off its grid.
+  const std::int64_t cap = period_ / 2 - 1;
+  if (offset_ > cap) offset_ = cap;
+  if (offset_ < -cap) offset_ = -cap;
+}
+
+}  // namespace halvik::camera
