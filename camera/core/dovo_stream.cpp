@@ -166,13 +166,17 @@ bool CDovoStream::WaitUntilDue() {
     period_ = period;
     anchored_ = false;
   }
-  // The first sample of a run, or after a pause: due at once; the grid starts from it.
-  if (!anchored_) return true;
+  // The first sample of a run, or after a pause. In a graph with a clock the grid is the
+  // graph's stream time, so that no sample is stamped ahead of it (a renderer would
+  // hold it, and the samples after it would fall ever later); without one the grid
+  // starts from this sample, which goes out at once.
+  if (!anchored_ && !AnchorToClock()) return true;
   const LONGLONG now = CounterNow();
   LONGLONG due = origin_ + index_ * period + follower_.Offset();
   if (now - due > kRestartAfter) {
     anchored_ = false;
-    return true;
+    if (!AnchorToClock()) return true;
+    due = origin_ + index_ * period;
   }
   // Late by half a period or more (the thread was held up): skip the missed slots
   // instead of delivering them in a burst. Clients that stamp a sample by its arrival
@@ -186,16 +190,31 @@ bool CDovoStream::WaitUntilDue() {
   return false;
 }
 
+bool CDovoStream::AnchorToClock() {
+  REFERENCE_TIME start = 0, now = 0;
+  const ComPtr<IReferenceClock> clock = Filter()->ClockAndStart(&start);
+  if (!clock || FAILED(clock->GetTime(&now))) return false;
+  // The graph's start on the performance counter: stream time 0. A thread that comes to
+  // its first sample after that starts the grid from now instead: a late first sample
+  // and the next on time would make a short first interval. Stamps then trail the
+  // stream time a little, which no client holds a sample for.
+  const LONGLONG counter = CounterNow();
+  const LONGLONG graphStart = counter + (start - now) + index_ * (period_ > 0 ? period_ : kFallbackPeriod);
+  Anchor((graphStart > counter ? graphStart : counter) - index_ * (period_ > 0 ? period_ : kFallbackPeriod));
+  return true;
+}
+
+void CDovoStream::Anchor(LONGLONG origin) {
+  origin_ = origin;
+  anchored_ = true;
+  follower_.Reset(period_ > 0 ? period_ : kFallbackPeriod);  // the phase is learnt anew
+  lastShown_ = 0;
+}
+
 void CDovoStream::FollowProducer(const ReadResult& shown) {
   const LONGLONG period = period_ > 0 ? period_ : kFallbackPeriod;
-  if (!anchored_) {
-    // The grid runs from the moment this sample goes out, whatever its fill cost; the
-    // phase is learnt anew.
-    origin_ = CounterNow() - index_ * period;
-    anchored_ = true;
-    follower_.Reset(period);
-    lastShown_ = shown.frameNumber;
-  }
+  // Without a clock the grid runs from the moment this sample goes out.
+  if (!anchored_) Anchor(CounterNow() - index_ * period);
   const bool fresh = shown.frameNumber != 0 && shown.frameNumber != lastShown_;
   follower_.Observe(origin_ + index_ * period, fresh ? static_cast<std::int64_t>(shown.publishedAt) : 0);
   lastShown_ = shown.frameNumber;
@@ -225,8 +244,9 @@ HRESULT CDovoStream::FillBuffer(IMediaSample* sample) {
 
 void CDovoStream::Fill(BYTE* data, std::size_t length, const Shape& shape, ReadResult* shown) {
   if (!receiver_.Started()) receiver_.Init();
-  if (receiver_.Started() && receiver_.FillSample(data, length, shape.width, shape.height, shape.bit, shown) == 1)
-    return;
+  // The section needs no receiver window: a client whose window is slow to come (a busy
+  // or an emulated one) shows the producer's frames from its first sample.
+  if (receiver_.FillSample(data, length, shape.width, shape.height, shape.bit, shown) == 1) return;
   // Nothing usable: the tile once no sender shows signs of life (or none ever did),
   // black while one sends frames the camera cannot show or none fresh.
   if (!receiver_.SenderAlive(GetTickCount()) &&

@@ -70,6 +70,9 @@ class CDovoStream final : public dshow::SourcePin, public IAMStreamConfig, publi
   // After each fill: starts the grid at the first sample and tells the follower where
   // the frame shown arrived.
   void FollowProducer(const ReadResult& shown);
+  // Starts the grid at the graph's stream time; false when the graph has no clock.
+  bool AnchorToClock();
+  void Anchor(LONGLONG origin);
 
   CDovo* parent_;
   REFERENCE_TIME m_rtStreamPos = 0;

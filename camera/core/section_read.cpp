@@ -34,6 +34,37 @@ Attempt TryCopy(const void* base, const Geometry& g, std::uint32_t index, std::u
   return copied == 1 ? Attempt::kCopied : Attempt::kUnusable;
 }
 
+// Slots not being written, newest frame first (an insertion sort of at most eight).
+struct Complete {
+  std::uint32_t count = 0;
+  std::uint32_t slot[section::kMaxSlots], frame[section::kMaxSlots], time[section::kMaxSlots];
+};
+
+Complete Scan(const void* base, const Geometry& g) {
+  Complete c;
+  for (std::uint32_t i = 0; i < g.slotCount; ++i) {
+    const Slot* s = section::SlotAt(base, g, i);
+    if (section::LoadShared(&s->sequence) & 1) continue;
+    const std::uint32_t frame = section::LoadShared(&s->frameNumber);
+    if (frame == 0) continue;
+    std::uint32_t at = c.count++;
+    for (; at > 0 && c.frame[at - 1] < frame; --at) {
+      c.slot[at] = c.slot[at - 1];
+      c.frame[at] = c.frame[at - 1];
+      c.time[at] = c.time[at - 1];
+    }
+    c.slot[at] = i;
+    c.frame[at] = frame;
+    c.time[at] = section::LoadShared(&s->time);
+  }
+  return c;
+}
+
+// A copy torn by the producer is tried again on the newest frame then complete: the
+// newest slot is the last to be written again, so a slow copy (a big frame in a busy or
+// emulated client) is likelier to finish there than on an older one.
+constexpr int kTries = 4;
+
 }  // namespace
 
 ReadResult ReadNewest(const void* base, std::uint64_t mapped, std::uint32_t now, std::uint8_t* dst,
@@ -42,40 +73,21 @@ ReadResult ReadNewest(const void* base, std::uint64_t mapped, std::uint32_t now,
   Geometry g;
   if (!section::Validate(base, mapped, &g)) return result;
   result.status = ReadStatus::kNoFrame;
-  // Slots not being written, newest frame first (an insertion sort of at most eight).
-  std::uint32_t order[section::kMaxSlots], frames[section::kMaxSlots], times[section::kMaxSlots];
-  std::uint32_t count = 0;
-  for (std::uint32_t i = 0; i < g.slotCount; ++i) {
-    const Slot* s = section::SlotAt(base, g, i);
-    if (section::LoadShared(&s->sequence) & 1) continue;
-    const std::uint32_t frame = section::LoadShared(&s->frameNumber);
-    if (frame == 0) continue;
-    std::uint32_t at = count++;
-    for (; at > 0 && frames[at - 1] < frame; --at) {
-      order[at] = order[at - 1];
-      frames[at] = frames[at - 1];
-      times[at] = times[at - 1];
-    }
-    order[at] = i;
-    frames[at] = frame;
-    times[at] = section::LoadShared(&s->time);
-  }
-  for (std::uint32_t k = 0; k < count; ++k) {
-    if (section::OlderThan(now, times[k], section::kStaleAfterMs)) {
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    const Complete c = Scan(base, g);
+    if (c.count == 0) return result;
+    if (section::OlderThan(now, c.time[0], section::kStaleAfterMs)) {
       result.status = ReadStatus::kStale;  // the rest is older still
       return result;
     }
-    // A torn read is retried once; then the previous frame is taken.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      const Attempt got = TryCopy(base, g, order[k], frames[k], dst, dstLen, width, height, bit, &result.publishedAt);
-      if (got == Attempt::kTorn) {
-        ++result.tornReads;
-        continue;
-      }
-      result.status = got == Attempt::kCopied ? ReadStatus::kCopied : ReadStatus::kUnusable;
-      result.frameNumber = frames[k];
-      return result;
+    const Attempt got = TryCopy(base, g, c.slot[0], c.frame[0], dst, dstLen, width, height, bit, &result.publishedAt);
+    if (got == Attempt::kTorn) {
+      ++result.tornReads;
+      continue;
     }
+    result.status = got == Attempt::kCopied ? ReadStatus::kCopied : ReadStatus::kUnusable;
+    result.frameNumber = c.frame[0];
+    return result;
   }
   return result;
 }

@@ -27,8 +27,9 @@ struct ReadResult {
 };
 
 // Copies the newest complete frame into a sample of rows of width * 3 bytes (centred or
-// cut as the WM_COPYDATA frames are). A read torn by the producer is retried once, then
-// the previous frame is taken. Reads stay inside `mapped` bytes whatever the section says.
+// cut as the WM_COPYDATA frames are). A slot being written is passed over for the frame
+// before it; a copy torn by the producer is tried again on the newest complete frame, a
+// few times. Reads stay inside `mapped` bytes whatever the section says.
 ReadResult ReadNewest(const void* base, std::uint64_t mapped, std::uint32_t now, std::uint8_t* dst,
                       std::size_t dstLen, std::int32_t width, std::int32_t height, std::int32_t bit);
 

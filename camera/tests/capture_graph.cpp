@@ -114,7 +114,10 @@ HRESULT CaptureGraph::Build(IBaseFilter* camera, bool captureBuilder) {
   if (FAILED(hr = firstPin(grabberFilter_.Get(), PINDIR_OUTPUT, grabOut.Put()))) return hr;
   if (FAILED(hr = firstPin(nullRenderer_.Get(), PINDIR_INPUT, nullIn.Put()))) return hr;
   if (FAILED(hr = graph_->ConnectDirect(cameraPin_.Get(), grabIn.Get(), nullptr))) return hr;
-  return graph_->ConnectDirect(grabOut.Get(), nullIn.Get(), nullptr);
+  if (FAILED(hr = graph_->ConnectDirect(grabOut.Get(), nullIn.Get(), nullptr))) return hr;
+  // The clock Run would choose, chosen now so that samples can be timed on it from the
+  // first (a test may still take it away before running).
+  return graph_->SetDefaultSyncSource();
 }
 
 HRESULT CaptureGraph::Run() {

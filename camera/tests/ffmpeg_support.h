@@ -55,9 +55,11 @@ inline bool WriteCameraFormat(int width, int height, int fps) {
 
 // Records `frames` frames from the camera with the given ffmpeg into a raw BGR file;
 // ffmpeg's exit code, its messages in "<raw>.log".
-inline int RecordCamera(const std::string& ffmpeg, const std::string& raw, int frames) {
-  return RunCommand("\"" + ffmpeg + "\" -hide_banner -loglevel error -f dshow -i \"video=Halvik VirtualCam\" "
-                    "-frames:v " + std::to_string(frames) + " -f rawvideo -pix_fmt bgr24 -y \"" + raw + "\"",
+// `skipSeconds` of the stream are read and dropped first.
+inline int RecordCamera(const std::string& ffmpeg, const std::string& raw, int frames, int skipSeconds = 0) {
+  return RunCommand("\"" + ffmpeg + "\" -hide_banner -loglevel error -f dshow -i \"video=Halvik VirtualCam\" " +
+                        (skipSeconds ? "-ss " + std::to_string(skipSeconds) + " " : std::string()) + "-frames:v " +
+                        std::to_string(frames) + " -f rawvideo -pix_fmt bgr24 -y \"" + raw + "\"",
                     180000, raw + ".log");
 }
 

@@ -26,9 +26,6 @@ using test::ReadText;
 using test::TempPath;
 using test::TopDown;
 
-// Records `frames` frames from the camera into a raw file; ffmpeg's exit code.
-int Record(const std::string& raw, int frames) { return test::RecordCamera(kFfmpeg, raw, frames); }
-
 class FfmpegClientTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -97,7 +94,9 @@ TEST_F(FfmpegClientTest, ThreeClientsAtOnceEachGetTheExactPixelsAt1280x720) {
   std::vector<std::thread> clients;
   for (int i = 0; i < 3; ++i) {
     raws[i] = TempPath("ffmpeg-three") + ".raw";
-    clients.emplace_back([&raws, &codes, i, kFrames] { codes[i] = Record(raws[i], kFrames); });
+    // The first seconds are dropped: an emulated x86 client, three at once, may show
+    // black for a second or more while it starts.
+    clients.emplace_back([&raws, &codes, i, kFrames] { codes[i] = test::RecordCamera(kFfmpeg, raws[i], kFrames, 3); });
   }
   for (std::thread& client : clients) client.join();
 

@@ -208,14 +208,15 @@ TEST_F(SectionChainTest, RecordersThatStampOnArrivalSeeOneSamplePerPeriod) {
                 "p95 %.2f, max %.2f ms; arrivals sharing a slot %d\n",
                 c, samples.size(), frames, first, sorted[sorted.size() / 2], sorted[sorted.size() * 95 / 100],
                 sorted.back(), shared);
-    EXPECT_NEAR(first, kPeriod / 10'000.0, 4.0) << "the first interval is not a period";
+    EXPECT_NEAR(first, kPeriod / 10'000.0, 3.0) << "the first interval is not a period";
     EXPECT_EQ(shared, 0) << "two arrivals fell into one slot of the period";
   }
 }
 
 // Another process holds the section's name with nonsense of each kind, or with its pages
-// only reserved: the client lives and shows the tile; our producer leaves that section
-// untouched and serves every camera by WM_COPYDATA instead.
+// only reserved: the client lives and shows the tile (black while that process beats as a
+// live producer would); our producer leaves that section untouched and serves every
+// camera by WM_COPYDATA instead.
 TEST_F(SectionChainTest, HostileSectionShowsTheTileAndOurProducerFallsBackToMessages) {
   OtherClient second;
   ASSERT_TRUE(second.Start(640, 480));
@@ -225,7 +226,10 @@ TEST_F(SectionChainTest, HostileSectionShowsTheTileAndOurProducerFallsBackToMess
     test::ChildProcess hostile;
     ASSERT_TRUE(hostile.Start("camera_hostile.exe", std::string("section ") + kind + " " + tag));
     ASSERT_TRUE(test::WaitForNamedEvent(tag + "-ready", 20000));
-    EXPECT_TRUE(Shows(test::PellamTile(640, 480), 8000)) << "no tile while a hostile section is there";
+    // A live producer whose frames cannot be shown gives black; anything else no sender.
+    const bool live = std::string(kind) == "hugewidth" || std::string(kind) == "oddseq";
+    EXPECT_TRUE(Shows(live ? Bytes(640 * 480 * 3, 0) : test::PellamTile(640, 480), 8000))
+        << (live ? "no black while a live producer's frames cannot be shown" : "no tile while a hostile section is there");
 
     SenderProcess sender;
     ASSERT_TRUE(sender.Start("640x480x24", "steady:5:90:30"));
