@@ -156,6 +156,10 @@ TEST_F(SorrelTest, NullHandlesAndArgumentsAreRefused) {
   EXPECT_EQ(Sorrel_SetData(handle_, pixels, sizeof pixels, nullptr), 0);
   EXPECT_EQ(Sorrel_GetExecuteInfo(nullptr, &out), 0);
   EXPECT_EQ(Sorrel_GetExecuteInfo(handle_, nullptr), 0);
+  EXPECT_EQ(Sorrel_SetState(nullptr, SORREL_STATE_SENDING), 0);
+  EXPECT_EQ(Sorrel_SetState(handle_, 3), 0);
+  EXPECT_EQ(Sorrel_SetState(handle_, -1), 0);
+  EXPECT_EQ(Sorrel_SetState(handle_, SORREL_STATE_STILL_IMAGE), 1);
   EXPECT_EQ(Sorrel_UnInitialize(nullptr), 0);
   EXPECT_EQ(trace.Lines(), (Lines{"GetExecuteInfo", "Sorrel_UnInitialize -> 0"}));
   EXPECT_EQ((std::vector<int>{out.width, out.height, out.bit, out.fps}), (std::vector<int>{1, 2, 3, 4}));
