@@ -185,6 +185,13 @@ bool CDovoStream::WaitUntilDue() {
   index_ += skipped;
   m_rtStreamPos += skipped * period;
   due += skipped * period;
+  // The last sample went out late (held up after its wait, in its fill): the next one
+  // keeps half a period from it, or the two would land on one frame time.
+  while (due < lastFilled_ + period / 2) {
+    ++index_;
+    m_rtStreamPos += period;
+    due += period;
+  }
   if (due <= now || SleepPrecisely(due)) return true;
   anchored_ = false;  // paused or stopped: the next run starts a grid of its own
   return false;
@@ -219,6 +226,7 @@ void CDovoStream::FollowProducer(const ReadResult& shown) {
   follower_.Observe(origin_ + index_ * period, fresh ? static_cast<std::int64_t>(shown.publishedAt) : 0);
   lastShown_ = shown.frameNumber;
   ++index_;
+  lastFilled_ = CounterNow();
 }
 
 HRESULT CDovoStream::FillBuffer(IMediaSample* sample) {

@@ -85,6 +85,7 @@ class CDovoStream final : public dshow::SourcePin, public IAMStreamConfig, publi
   bool anchored_ = false;
   CPhaseFollower follower_;
   std::uint32_t lastShown_ = 0;  // section frame the last sample showed
+  LONGLONG lastFilled_ = 0;      // when the last sample was filled
   // The system timer raised to 1 ms, and the sleeper, while the streaming thread runs.
   std::unique_ptr<TimerResolution> timer_;
   std::unique_ptr<PreciseSleeper> sleeper_;
