@@ -282,8 +282,9 @@ void CDsGraph::StillLoop() {
   do {
     const int state = state_;
     const bool still = state == kGraphStopped || state == kGraphPaused;
-    // The cameras wait a moment for the next frame only while the graph's frames flow.
-    const int sending = !still && sendFlag_ == 1 ? SORREL_STATE_SENDING : SORREL_STATE_STILL_IMAGE;
+    // What the cameras get: the graph's frames, the still image, or nothing at all while
+    // only the preview is fed (then they show that no sender is there).
+    const int sending = sendFlag_ != 1 ? SORREL_STATE_STOPPED : !still ? SORREL_STATE_SENDING : SORREL_STATE_STILL_IMAGE;
     if (sender_ && sending != published) {
       Sorrel_SetState(sender_, sending);
       published = sending;

@@ -172,8 +172,11 @@ void CStreamThread::RunLoop() {
     }
     const CapDst active = ActiveDestination();
     const bool running = state_.load() == kWorkerRunning && period > 0;
-    // The cameras wait a moment for the next frame only while grabbed frames flow.
-    const int sending = running && sendFlag_.load() ? SORREL_STATE_SENDING : SORREL_STATE_STILL_IMAGE;
+    // What the cameras get: grabbed frames, the still image, or nothing at all while only
+    // the preview is fed (then they show that no sender is there).
+    const int sending = !sendFlag_.load() ? SORREL_STATE_STOPPED
+                        : running         ? SORREL_STATE_SENDING
+                                          : SORREL_STATE_STILL_IMAGE;
     if (sending != published) {
       Sorrel_SetState(sender_.load(), sending);
       published = sending;
