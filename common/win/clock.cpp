@@ -60,13 +60,9 @@ bool KeepTimerResolutionWhenHidden() {
 }
 
 PreciseSleeper::PreciseSleeper() {
-  timer_ = CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimer, TIMER_ALL_ACCESS);
-  highResolution_ = timer_ != nullptr;
-  if (!timer_) timer_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
-}
-
-PreciseSleeper::~PreciseSleeper() {
-  if (timer_) CloseHandle(timer_);
+  timer_.Reset(CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimer, TIMER_ALL_ACCESS));
+  highResolution_ = timer_.Valid();
+  if (!timer_) timer_.Reset(CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS));
 }
 
 bool PreciseSleeper::SleepUntil(LONGLONG due, HANDLE wake) {
@@ -74,10 +70,10 @@ bool PreciseSleeper::SleepUntil(LONGLONG due, HANDLE wake) {
   if (left <= 0) return !wake || WaitForSingleObject(wake, 0) != WAIT_OBJECT_0;
   LARGE_INTEGER relative{};
   relative.QuadPart = -left;
-  HANDLE handles[2] = {wake, timer_};
-  if (timer_ && SetWaitableTimer(timer_, &relative, 0, nullptr, nullptr, FALSE)) {
+  HANDLE handles[2] = {wake, timer_.Get()};
+  if (timer_ && SetWaitableTimer(timer_.Get(), &relative, 0, nullptr, nullptr, FALSE)) {
     if (!wake) {
-      WaitForSingleObject(timer_, INFINITE);
+      WaitForSingleObject(timer_.Get(), INFINITE);
       return true;
     }
     return WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_OBJECT_0;

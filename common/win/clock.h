@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include "common/win/owners.h"
+
 namespace halvik {
 
 // The performance counter in 100-ns units, and in milliseconds.
@@ -41,7 +43,6 @@ class PreciseSleeper {
   PreciseSleeper();
   PreciseSleeper(const PreciseSleeper&) = delete;
   PreciseSleeper& operator=(const PreciseSleeper&) = delete;
-  ~PreciseSleeper();
 
   bool HighResolution() const { return highResolution_; }
   // Sleeps until CounterNow() reaches `due` (100-ns units). False when `wake` (may be
@@ -49,7 +50,7 @@ class PreciseSleeper {
   bool SleepUntil(LONGLONG due, HANDLE wake);
 
  private:
-  HANDLE timer_ = nullptr;
+  UniqueHandle timer_;
   bool highResolution_ = false;
 };
 
