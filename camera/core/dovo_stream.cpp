@@ -214,6 +214,7 @@ bool CDovoStream::AnchorToClock() {
 void CDovoStream::Anchor(LONGLONG origin) {
   origin_ = origin;
   anchored_ = true;
+  firstOfGrid_ = true;
   follower_.Reset(period_ > 0 ? period_ : kFallbackPeriod);  // the phase is learnt anew
   lastShown_ = 0;
 }
@@ -222,6 +223,14 @@ void CDovoStream::FollowProducer(const ReadResult& shown) {
   const LONGLONG period = period_ > 0 ? period_ : kFallbackPeriod;
   // Without a clock the grid runs from the moment this sample goes out.
   if (!anchored_) Anchor(CounterNow() - index_ * period);
+  // A grid anchored before its first fill (the graph's start) starts where that sample
+  // goes out: the first fill's cost (the first mapping, the first copy) would otherwise
+  // come out of the first interval.
+  if (firstOfGrid_) {
+    const LONGLONG goesOut = CounterNow() - index_ * period;
+    if (goesOut > origin_) origin_ = goesOut;
+    firstOfGrid_ = false;
+  }
   const bool fresh = shown.frameNumber != 0 && shown.frameNumber != lastShown_;
   follower_.Observe(origin_ + index_ * period, fresh ? static_cast<std::int64_t>(shown.publishedAt) : 0);
   lastShown_ = shown.frameNumber;

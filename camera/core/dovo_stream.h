@@ -83,6 +83,7 @@ class CDovoStream final : public dshow::SourcePin, public IAMStreamConfig, publi
   LONGLONG index_ = 0;
   LONGLONG period_ = 0;
   bool anchored_ = false;
+  bool firstOfGrid_ = false;  // the grid's first sample is not filled yet
   CPhaseFollower follower_;
   std::uint32_t lastShown_ = 0;  // section frame the last sample showed
   LONGLONG lastFilled_ = 0;      // when the last sample was filled

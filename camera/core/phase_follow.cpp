@@ -26,6 +26,7 @@ std::int64_t CPhaseFollower::Margin(std::int64_t period) {
 void CPhaseFollower::Reset(std::int64_t period) {
   period_ = period > 0 ? period : 1;
   offset_ = 0;
+  margin_ = Margin(period_);
   const std::int64_t perSecond = 10'000'000 / period_;
   window_ = perSecond < 1 ? 1 : perSecond > kWindow ? kWindow : static_cast<int>(perSecond);
   next_ = seen_ = 0;
@@ -57,10 +58,19 @@ void CPhaseFollower::Observe(std::int64_t gridTime, std::int64_t publishedAt) {
   // No producer, one at another rate (its arrivals turn round the period, or come in
   // fewer than half the samples), or one too irregular to follow: stay.
   if (arrivals * 2 < window_) return;
-  if (std::sqrt(c * c + s * s) / arrivals < kMinAgreement) return;
+  const double agreement = std::sqrt(c * c + s * s) / arrivals;
+  if (agreement < kMinAgreement) return;
   const double phase = std::atan2(s, c) / kTwoPi;  // (-1/2, 1/2] of a period
   const auto arrival = static_cast<std::int64_t>(std::llround(phase * static_cast<double>(period_)));
-  const std::int64_t target = Wrap(arrival + Margin(period_), period_);
+  // A producer whose frames come unevenly (a grab that takes longer now and then) gets
+  // a wider margin: three of its standard deviations, read off the agreement, so that
+  // its late frames still make their sample.
+  const double spread = std::sqrt(-2.0 * std::log(agreement)) / kTwoPi * static_cast<double>(period_);
+  std::int64_t margin = static_cast<std::int64_t>(3.0 * spread);
+  if (margin < Margin(period_)) margin = Margin(period_);
+  if (margin > period_ / 3) margin = period_ / 3;
+  margin_ = margin;
+  const std::int64_t target = Wrap(arrival + margin, period_);
   const std::int64_t toward = Wrap(target - offset_, period_);
   offset_ += toward > kMaxStep ? kMaxStep : toward < -kMaxStep ? -kMaxStep : toward;
   // Below half a period either way: a sample is never more than that off its grid.

@@ -22,8 +22,10 @@ class CPhaseFollower {
   // Added to the grid time of every later sample; always within half a period.
   std::int64_t Offset() const { return offset_; }
 
-  // A sample falls due this long after the frame it is meant to show arrives.
+  // A sample falls due at least this long after the frame it is meant to show arrives;
+  // longer when the frames come unevenly (CurrentMargin), at most a third of a period.
   static std::int64_t Margin(std::int64_t period);
+  std::int64_t CurrentMargin() const { return margin_; }
   static constexpr std::int64_t kMaxStep = 5'000;  // 0.5 ms a sample
   // Below this agreement among the arrivals of the last second, the producer is taken to
   // run at another rate (or not at all), and the phase stays where it is.
@@ -33,6 +35,7 @@ class CPhaseFollower {
   static constexpr int kWindow = 64;  // samples in about a second, at most
   std::int64_t period_ = 0;
   std::int64_t offset_ = 0;
+  std::int64_t margin_ = 0;
   int window_ = 1;  // samples looked back at: about a second
   int next_ = 0, seen_ = 0;
   bool arrived_[kWindow] = {};

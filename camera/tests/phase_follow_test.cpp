@@ -18,10 +18,19 @@ struct Outcome {
   int missed = 0;  // frames of the last second that no sample showed
 };
 
+std::int64_t Late(std::int64_t frame, std::int64_t jitter) {
+  if (jitter <= 0) return 0;
+  const std::uint64_t mixed = static_cast<std::uint64_t>(frame) * 6364136223846793005ULL + 1442695040888963407ULL;
+  return static_cast<std::int64_t>((mixed >> 33) % static_cast<std::uint64_t>(jitter));
+}
+
 // A camera of period `period` and a producer of period `producerPeriod` whose first
 // frame comes `phase` after the camera's first sample (0 period: no producer). Each
 // sample shows the newest frame published by its due time.
-Outcome Simulate(std::int64_t period, std::int64_t producerPeriod, std::int64_t phase, int samples) {
+// `jitter`: each frame comes up to that much later than its slot, by a fixed
+// pseudo-random sequence (a grab that takes longer now and then).
+Outcome Simulate(std::int64_t period, std::int64_t producerPeriod, std::int64_t phase, int samples,
+                 std::int64_t jitter = 0) {
   CPhaseFollower follower;
   follower.Reset(period);
   Outcome run;
@@ -34,7 +43,9 @@ Outcome Simulate(std::int64_t period, std::int64_t producerPeriod, std::int64_t 
     std::int64_t published = 0, frame = -1;
     if (producerPeriod > 0 && due >= phase) {
       frame = (due - phase) / producerPeriod;
-      published = phase + frame * producerPeriod + 1;  // 0 means "no frame": never
+      // The newest frame already out at `due`: the slot's own, unless it comes late.
+      while (frame >= 0 && phase + frame * producerPeriod + Late(frame, jitter) > due) --frame;
+      if (frame >= 0) published = phase + frame * producerPeriod + Late(frame, jitter) + 1;  // never 0
     }
     const bool fresh = frame >= 0 && frame != lastFrame;
     if (k >= lastSecondFrom && fresh) {
@@ -97,6 +108,21 @@ TEST(PhaseFollower, FollowsAProducerAtItsOwnRateAndStaysForAnyOther) {
     }
     EXPECT_EQ(run.missed, 0) << "frames were skipped over";
   }
+}
+
+TEST(PhaseFollower, AnUnevenProducerGetsAWiderMarginAndLosesNoFrame) {
+  // Frames up to 10 ms late at 30 fps: the fixed margin of 4 ms would miss the later
+  // ones, each then shown a period late in place of the next.
+  constexpr std::int64_t P30 = 330'000;
+  for (const std::int64_t phase : {P30 / 5, P30 / 2, P30 - 30'000}) {
+    SCOPED_TRACE(phase);
+    const Outcome run = Simulate(P30, P30, phase, 1200, 100'000);
+    EXPECT_EQ(run.missed, 0) << "offset " << run.finalOffset;
+    EXPECT_LT(run.largestOffset, P30 / 2);
+  }
+  CPhaseFollower steady;
+  steady.Reset(P30);
+  EXPECT_EQ(steady.CurrentMargin(), CPhaseFollower::Margin(P30));
 }
 
 }  // namespace

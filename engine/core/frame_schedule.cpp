@@ -4,7 +4,7 @@ namespace halvik::engine {
 
 std::int64_t FramePeriod100ns(std::int32_t fps) {
   if (fps <= 0) return 0;
-  return kCounterPerSecond / fps;
+  return static_cast<std::int64_t>(1000.0 / fps) * 10'000;
 }
 
 std::int64_t NextFrameDue(std::int64_t previousDue, std::int64_t now, std::int64_t period) {

@@ -1,8 +1,10 @@
 // The capture worker's pace: when each frame falls due, on the performance counter in
-// 100-ns units. The period is exact to 100 ns and due times are added up, so the worker
-// keeps the camera's rate over minutes instead of drifting ahead of it the way a pace
-// of whole milliseconds does (33 ms at 30 fps is 30.3 frames a second). Plain functions
-// of their inputs, free of system calls.
+// 100-ns units. The period is the camera's own (whole milliseconds: 33 ms at 30 fps,
+// 41 ms at 24), and due times are added up, so the worker keeps exactly the camera's
+// rate over minutes: a worker at another rate, however close, drifts through the
+// camera's period and its frames keep meeting the samples' due times, where a frame
+// just missed is shown a period late or not at all. Plain functions of their inputs,
+// free of system calls.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +15,9 @@ namespace halvik::engine {
 // Counter units (100 ns) in a second.
 inline constexpr std::int64_t kCounterPerSecond = 10'000'000;
 
-// The period at fps frames per second in 100-ns units (1/30 s is 333'333); 0 when fps
-// is not positive, a rate the worker refuses to run at.
+// The period at fps frames per second in 100-ns units, whole milliseconds as the
+// camera's (30 fps: 330'000); 0 when fps is not positive, a rate the worker refuses to
+// run at.
 std::int64_t FramePeriod100ns(std::int32_t fps);
 
 // Stands for "no frame taken yet" in NextFrameDue.

@@ -8,13 +8,13 @@
 namespace halvik::engine {
 namespace {
 
-TEST(FrameSchedule, PeriodIsExactToTheCountersUnit) {
+TEST(FrameSchedule, PeriodIsTheCamerasWholeMilliseconds) {
   struct Case {
     std::int32_t fps;
     std::int64_t period;
   } cases[] = {
-      {30, 333'333}, {25, 400'000}, {24, 416'666}, {15, 666'666}, {60, 166'666}, {1, 10'000'000},
-      {0, 0},        {-5, 0},
+      {30, 330'000}, {25, 400'000}, {24, 410'000}, {15, 660'000}, {60, 160'000}, {1, 10'000'000},
+      {1000, 10'000}, {2000, 0}, {0, 0}, {-5, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(FramePeriod100ns(c.fps), c.period) << c.fps << " fps";
 }
@@ -38,12 +38,12 @@ TEST(FrameSchedule, NextDueKeepsTheGridAndSkipsAfterAStall) {
   for (const Case& c : cases) EXPECT_EQ(NextFrameDue(c.previous, c.now, p), c.next) << c.what;
 }
 
-TEST(FrameSchedule, ThirtyFramesTakeOneSecondToTheCountersUnit) {
-  // Frames taken the moment they fall due: the grid's thirtieth frame after the first is
-  // a second later, less what the period's truncation leaves (30 x 1/3 of 100 ns).
+TEST(FrameSchedule, ThirtyFramesTakeThirtyPeriodsExactly) {
+  // Frames taken the moment they fall due: nothing is lost to rounding, so the worker
+  // and the camera (33 ms a sample at 30 fps) never drift apart.
   std::int64_t due = NextFrameDue(kNoFrameYet, 1'000, FramePeriod100ns(30));
   for (int i = 0; i < 30; ++i) due = NextFrameDue(due, due, FramePeriod100ns(30));
-  EXPECT_EQ(due - 1'000, kCounterPerSecond - 10);
+  EXPECT_EQ(due - 1'000, 30 * 330'000);
 }
 
 TEST(FrameSchedule, APeriodThatIsNotPositiveGivesNow) {
