@@ -70,13 +70,28 @@ void CPhaseFollower::Observe(std::int64_t gridTime, std::int64_t publishedAt) {
   if (margin < Margin(period_)) margin = Margin(period_);
   if (margin > period_ / 3) margin = period_ / 3;
   margin_ = margin;
-  const std::int64_t target = Wrap(arrival + margin, period_);
-  const std::int64_t toward = Wrap(target - offset_, period_);
-  offset_ += toward > kMaxStep ? kMaxStep : toward < -kMaxStep ? -kMaxStep : toward;
-  // Below half a period either way: a sample is never more than that off its grid.
-  const std::int64_t cap = period_ / 2 - 1;
-  if (offset_ > cap) offset_ = cap;
-  if (offset_ < -cap) offset_ = -cap;
+  offset_ += Step(Aim(Wrap(arrival + margin, period_)) - offset_);
+}
+
+std::int64_t CPhaseFollower::Aim(std::int64_t target) const {
+  // A quarter of a period either way at most. A client that stamps samples on arrival
+  // counts its frame slots from the first sample, which went out on the grid, so its
+  // slot boundaries lie half a period off the grid: a phase near there would put the
+  // scheduler's jitter across them, two samples in one slot.
+  const std::int64_t cap = period_ / 4;
+  // A target beyond the cap is met at the first phase after it that the cap allows, a
+  // quarter of a period before the grid: the frames then come well after a due time,
+  // never near one, and are each shown a period later. Aiming at the nearer cap could
+  // put the due time among the frames' arrivals, where each late one is lost. Near the
+  // upper cap, a phase already on the early side stays there, so that the target's
+  // small movements do not carry the phase across the whole range and back.
+  if (target > cap || target < -cap) return -cap;
+  if (target > cap - Margin(period_) && offset_ < 0) return -cap;
+  return target;
+}
+
+std::int64_t CPhaseFollower::Step(std::int64_t toward) {
+  return toward > kMaxStep ? kMaxStep : toward < -kMaxStep ? -kMaxStep : toward;
 }
 
 }  // namespace halvik::camera

@@ -19,7 +19,7 @@ class CPhaseFollower {
   // producer's counter time of the frame the sample showed when it was a new one, else
   // 0. Moves the offset toward its target by at most kMaxStep.
   void Observe(std::int64_t gridTime, std::int64_t publishedAt);
-  // Added to the grid time of every later sample; always within half a period.
+  // Added to the grid time of every later sample; within a quarter of a period.
   std::int64_t Offset() const { return offset_; }
 
   // A sample falls due at least this long after the frame it is meant to show arrives;
@@ -32,6 +32,10 @@ class CPhaseFollower {
   static constexpr double kMinAgreement = 0.8;
 
  private:
+  // Where the offset heads for a target phase (where the frames arrive plus the margin).
+  std::int64_t Aim(std::int64_t target) const;
+  static std::int64_t Step(std::int64_t toward);
+
   static constexpr int kWindow = 64;  // samples in about a second, at most
   std::int64_t period_ = 0;
   std::int64_t offset_ = 0;

@@ -3,7 +3,8 @@
 //   camera_sender <tag> <width>x<height>x<bit> <script>
 // Script: groups of frame numbers, "1,2,3/4/5": each group is sent, then the event
 // "<tag>-sent<k>" is set and the sender waits for "<tag>-go<k>" before the next group.
-// Or "stream:<count>:<fps>": <count> frames at <fps>, each stamped with its number and
+// Or "stream:<count>:<fps>": <count> frames at <fps> (whole milliseconds apart, as the
+// engine sends them), each stamped with its number and
 // send time (performance counter) in its first 12 bytes; then "<tag>-sent1", wait "-go1".
 // Or "pattern:<count>:<fps>": a moving test pattern, ending without waiting; "steady:<number>:<count>:<fps>": the
 // same numbered frame again and again. "<tag>-ready" is set once the sender is open;
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
   if (std::sscanf(script.c_str(), "stream:%d:%d", &count, &fps) == 2 ||
       std::sscanf(script.c_str(), "pattern:%d:%d", &count, &fps) == 2 ||
       std::sscanf(script.c_str(), "steady:%d:%d:%d", &steady, &count, &fps) == 3) {
+    if (fps <= 0 || count < 0) return 2;
     const bool pattern = script.rfind("pattern:", 0) == 0;
     const bool stamped = script.rfind("stream:", 0) == 0;
     info.fps = fps;
@@ -96,8 +98,10 @@ int main(int argc, char** argv) {
     int delivered = 0;
     LONGLONG sendTicks = 0;  // time spent in Sorrel_SetData, for the benchmarks
     for (int i = 1; i <= count; ++i) {
-      // Paced by the clock, not by the time each send took.
-      const LONGLONG due = start.QuadPart + frequency.QuadPart * (i - 1) / fps;
+      // Paced by the clock, not by the time each send took, at the period the engine
+      // and the camera use: whole milliseconds (41 ms at 24 fps).
+      const LONGLONG periodMs = static_cast<LONGLONG>(1000.0 / fps);
+      const LONGLONG due = start.QuadPart + frequency.QuadPart * (i - 1) * periodMs / 1000;
       for (QueryPerformanceCounter(&now); now.QuadPart < due; QueryPerformanceCounter(&now)) {
         const LONGLONG leftMs = (due - now.QuadPart) * 1000 / frequency.QuadPart;
         Sleep(leftMs > 1 ? static_cast<DWORD>(leftMs - 1) : 0);

@@ -1,5 +1,5 @@
 // The camera's phase follows a producer at its own rate to just after its frames, by
-// small steps and never half a period off its grid; it stays where it is without a
+// small steps and never more than a quarter of a period off its grid; it stays where it is without a
 // producer or with one at another rate. A simulated producer and camera, in 100-ns units.
 #include <gtest/gtest.h>
 
@@ -94,15 +94,17 @@ TEST(PhaseFollower, FollowsAProducerAtItsOwnRateAndStaysForAnyOther) {
     SCOPED_TRACE(c.what);
     const Outcome run = Simulate(c.period, c.producerPeriod, c.phase, 1200);
     EXPECT_LE(run.largestStep, CPhaseFollower::kMaxStep) << "a step larger than half a millisecond";
-    EXPECT_LT(run.largestOffset, c.period / 2) << "more than half a period off the grid";
+    EXPECT_LE(run.largestOffset, c.period / 4) << "more than a quarter of a period off the grid";
     if (!c.follows) {
       // At another rate the arrivals turn round the period: the phase may wander a
       // little while the estimate settles, but not follow them round.
       EXPECT_LT(std::llabs(run.finalOffset), c.period / 4);
       continue;
     }
-    // Due just after the frames: the offset sits a margin after where they arrive.
-    const std::int64_t target = Wrapped(c.phase + 1 + CPhaseFollower::Margin(c.period), c.period);
+    // Due just after the frames: the offset sits a margin after where they arrive, or,
+    // where that is more than a quarter of a period off the grid, a quarter before it.
+    std::int64_t target = Wrapped(c.phase + 1 + CPhaseFollower::Margin(c.period), c.period);
+    if (std::llabs(target) > c.period / 4) target = -c.period / 4;
     if (c.producerPeriod == c.period) {
       EXPECT_NEAR(static_cast<double>(run.finalOffset), static_cast<double>(target), 2 * CPhaseFollower::kMaxStep);
     }
@@ -118,7 +120,7 @@ TEST(PhaseFollower, AnUnevenProducerGetsAWiderMarginAndLosesNoFrame) {
     SCOPED_TRACE(phase);
     const Outcome run = Simulate(P30, P30, phase, 1200, 100'000);
     EXPECT_EQ(run.missed, 0) << "offset " << run.finalOffset;
-    EXPECT_LT(run.largestOffset, P30 / 2);
+    EXPECT_LE(run.largestOffset, P30 / 4);
   }
   CPhaseFollower steady;
   steady.Reset(P30);
