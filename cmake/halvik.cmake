@@ -5,7 +5,7 @@
 # 32-bit build and its clients and leaves the others to `scripts/test.sh --all`
 # (the README says which and why). They get the ctest label "x86ci".
 set(HALVIK_X86_CI_TESTS
-    common_tests sender_transport_tests camera_pixel_tests camera_filter_tests camera_chain_tests
+    common_tests sender_transport_tests transport_section_tests camera_pixel_tests camera_filter_tests camera_chain_tests
     camera_registration_tests camera_ffmpeg_tests engine_unit_tests engine_movie_rules_tests
     ivrel_request_tests ivrel_core_tests ivrel_api_tests)
 

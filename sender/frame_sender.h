@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "common/win/owners.h"
-#include "sender/camera_transport.h"
 #include "sender/receiver_directory.h"
-#include "sender/section_producer.h"
+#include "transport/camera_transport.h"
+#include "transport/section_producer.h"
 
 namespace halvik {
 
@@ -61,7 +61,7 @@ class CFrameSender {
   CReceiverDirectory directory_;
   std::vector<Target> targets_;
   bool lostTarget_ = false;
-  CSectionProducer section_;
+  section::CSectionProducer section_;
 };
 
 // First top-level receiver window the system enumerates, or null.

@@ -1,6 +1,6 @@
 #include "sender/receiver_directory.h"
 
-#include "sender/camera_transport.h"
+#include "transport/camera_transport.h"
 
 namespace halvik {
 namespace {

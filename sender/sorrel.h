@@ -3,7 +3,7 @@
 // exists at a time in the logon session. Integer results: 1 success, 0 failure.
 #pragma once
 
-#include "sender/camera_transport.h"
+#include "transport/camera_transport.h"
 
 // States of Sorrel_SetState.
 inline constexpr int SORREL_STATE_STOPPED = 0;

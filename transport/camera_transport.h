@@ -33,7 +33,7 @@ enum SendDataType : std::uint32_t {
 inline constexpr char kReceiverWindowClass[] = "HalvikVirtualCamWndClass";
 inline constexpr char kSenderMutexName[] = "pellammutexstr00001";
 // Window property by which a receiver window says that it reads the shared frame section
-// (sender/frame_section.h): the sender then sends it no frames by WM_COPYDATA.
+// (transport/frame_section.h): the sender then sends it no frames by WM_COPYDATA.
 inline constexpr char kSectionReaderProperty[] = "HalvikFrameSectionReader";
 
 // HKEY_CURRENT_USER key and REG_DWORD values, written by the sender, read by a new pin.

@@ -1,4 +1,4 @@
-#include "sender/frame_section.h"
+#include "transport/frame_section.h"
 
 #include <cctype>
 #include <cstring>

@@ -7,14 +7,14 @@
 // is locked during a copy. Everything read from a section is checked here against the
 // size actually mapped, because another process may have created the name first: free of
 // Windows calls so the checks run natively under the sanitizers and the fuzzer. The
-// client's reading of a frame is camera/core/section_read.h.
+// client's reading of a frame is transport/section_read.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "sender/camera_transport.h"
+#include "transport/camera_transport.h"
 
 namespace halvik::section {
 

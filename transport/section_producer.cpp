@@ -1,12 +1,12 @@
-#include "sender/section_producer.h"
+#include "transport/section_producer.h"
 
 #include <sddl.h>
 
 #include "common/trace.h"
 #include "common/win/clock.h"
-#include "sender/frame_section.h"
+#include "transport/frame_section.h"
 
-namespace halvik {
+namespace halvik::section {
 namespace {
 
 constexpr DWORD kRetryMs = 1000;
@@ -154,4 +154,4 @@ bool CSectionProducer::Publish(const void* data, std::uint64_t size, const CamVi
                           static_cast<std::uint64_t>(CounterNow()));
 }
 
-}  // namespace halvik
+}  // namespace halvik::section

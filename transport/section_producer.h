@@ -15,10 +15,10 @@
 #include <string>
 
 #include "common/win/owners.h"
-#include "sender/camera_transport.h"
-#include "sender/frame_section.h"
+#include "transport/camera_transport.h"
+#include "transport/frame_section.h"
 
-namespace halvik {
+namespace halvik::section {
 
 class CSectionProducer {
  public:
@@ -60,4 +60,4 @@ class CSectionProducer {
 // for reading. Empty when the user's identity cannot be read.
 std::string SectionSecurityText();
 
-}  // namespace halvik
+}  // namespace halvik::section

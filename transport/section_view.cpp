@@ -1,7 +1,6 @@
-#include "camera/core/section_view.h"
+#include "transport/section_view.h"
 
-
-namespace halvik::camera {
+namespace halvik::section {
 namespace {
 
 constexpr DWORD kRetryMs = 1000;
@@ -36,7 +35,7 @@ bool CSectionView::Open(DWORD now) {
   if (refused_ && now - refusedAt_ < kRetryMs) return false;
   refused_ = false;
   if (SectionUnreachable()) return false;
-  UniqueHandle mapping(OpenFileMappingA(FILE_MAP_READ, FALSE, section::SectionName().c_str()));
+  UniqueHandle mapping(OpenFileMappingA(FILE_MAP_READ, FALSE, SectionName().c_str()));
   if (!mapping) return false;  // no producer yet: looked for again at the next sample
   UniqueMappedView view(MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, 0));
   std::uint64_t mapped = 0;
@@ -57,8 +56,7 @@ void CSectionView::Close() {
   alive_ = false;
 }
 
-ReadResult CSectionView::Read(std::uint8_t* dst, std::size_t dstLen, std::int32_t width, std::int32_t height,
-                              std::int32_t bit, DWORD now) {
+ReadResult CSectionView::Read(FrameSink& sink, DWORD now) {
   if (!Open(now)) return ReadResult{};
   alive_ = section::ProducerAlive(view_.Get(), mapped_, now);
   // A dead or foreign section is let go at once, so that the name is free again for a
@@ -67,7 +65,7 @@ ReadResult CSectionView::Read(std::uint8_t* dst, std::size_t dstLen, std::int32_
     Refuse(now);
     return ReadResult{};
   }
-  return ReadNewest(view_.Get(), mapped_, now, dst, dstLen, width, height, bit);
+  return ReadNewest(view_.Get(), mapped_, now, sink);
 }
 
-}  // namespace halvik::camera
+}  // namespace halvik::section

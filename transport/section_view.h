@@ -11,17 +11,16 @@
 
 #include <cstdint>
 
-#include "camera/core/section_read.h"
 #include "common/win/owners.h"
+#include "transport/section_read.h"
 
-namespace halvik::camera {
+namespace halvik::section {
 
 class CSectionView {
  public:
-  // Copies the newest complete frame into the sample. kInvalid while there is no
-  // usable section.
-  ReadResult Read(std::uint8_t* dst, std::size_t dstLen, std::int32_t width, std::int32_t height,
-                  std::int32_t bit, DWORD now);
+  // Hands the newest complete frame to the client's picture. kInvalid while there is
+  // no usable section.
+  ReadResult Read(FrameSink& sink, DWORD now);
   // Whether the last read found a live producer.
   bool ProducerAlive() const { return alive_; }
   bool IsOpen() const { return view_.Valid(); }
@@ -44,4 +43,4 @@ class CSectionView {
 // reserved would fault on the first read on Windows. `mapped` receives the readable size.
 bool CommittedView(const void* view, std::uint64_t* mapped);
 
-}  // namespace halvik::camera
+}  // namespace halvik::section

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "sender/camera_transport.h"
+#include "transport/camera_transport.h"
 
 namespace halvik::camera {
 

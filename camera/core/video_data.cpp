@@ -199,7 +199,8 @@ int CVideoData::FillSample(BYTE* data, std::size_t length, std::int32_t width, s
     m_infoDst.bit = bit;
   }
   // The section is read without the lock: only this thread touches it.
-  const ReadResult read = section_.Read(data, length, width, height, bit, GetTickCount());
+  CSampleSink sink(data, length, width, height, bit);
+  const ReadResult read = section_.Read(sink, GetTickCount());
   MarkReader(section_.IsOpen() && section_.ProducerAlive());
   if (shown) *shown = read.status == ReadStatus::kCopied ? read : ReadResult{};
   if (read.status == ReadStatus::kCopied) return 1;

@@ -11,9 +11,10 @@
 
 #include "camera/core/buffer_list.h"
 #include "camera/core/frame_copy.h"
-#include "camera/core/section_view.h"
+#include "camera/core/section_sample.h"
 #include "common/win/owners.h"
-#include "sender/camera_transport.h"
+#include "transport/camera_transport.h"
+#include "transport/section_view.h"
 
 namespace halvik::camera {
 
@@ -88,7 +89,7 @@ class CVideoData {
   CVBufList buffers_;
   CriticalSection lock_;
   LogoTile logo_;
-  CSectionView section_;
+  section::CSectionView section_;
   // The window that carries the section-reader mark; streaming thread only.
   HWND markedWindow_ = nullptr;
   // Marks the window a section reader only while the section is open and its producer

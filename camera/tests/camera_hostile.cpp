@@ -19,8 +19,8 @@
 #include "camera/core/video_data.h"
 #include "camera/tests/frames.h"
 #include "common/win/owners.h"
-#include "sender/camera_transport.h"
-#include "sender/frame_section.h"
+#include "transport/camera_transport.h"
+#include "transport/frame_section.h"
 
 namespace {
 

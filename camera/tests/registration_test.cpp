@@ -8,9 +8,9 @@
 #include <string>
 
 #include "common/win/owners.h"
-#include "sender/camera_transport.h"
 #include "sender/sorrel.h"
 #include "tests/support/test_support.h"
+#include "transport/camera_transport.h"
 
 namespace halvik {
 namespace {

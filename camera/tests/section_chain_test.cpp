@@ -18,8 +18,8 @@
 #include "camera/tests/chain_support.h"
 #include "camera/tests/frames.h"
 #include "common/win/owners.h"
-#include "sender/camera_transport.h"
 #include "tests/support/test_support.h"
+#include "transport/camera_transport.h"
 
 namespace halvik {
 namespace {

@@ -11,14 +11,15 @@
 #include <dshow.h>
 
 #include "camera/core/dovo.h"
-#include "camera/core/section_view.h"
+#include "camera/core/section_sample.h"
 #include "camera/core/video_data.h"
-#include "common/dshow/media_type.h"
 #include "camera/tests/capture_graph.h"
 #include "camera/tests/frames.h"
+#include "common/dshow/media_type.h"
 #include "common/win/clock.h"
 #include "common/win/owners.h"
-#include "sender/frame_section.h"
+#include "transport/frame_section.h"
+#include "transport/section_view.h"
 
 namespace halvik::camera {
 namespace {
@@ -57,9 +58,10 @@ TEST(SectionView, TheNewestFrameIsCopiedFromALiveProducersSection) {
   ASSERT_TRUE(producer.Create());
   ASSERT_TRUE(producer.Publish(1));
   ASSERT_TRUE(producer.Publish(2));
-  CSectionView view;
+  section::CSectionView view;
   Bytes sample(kWidth * kHeight * 3);
-  const ReadResult got = view.Read(sample.data(), sample.size(), kWidth, kHeight, 24, GetTickCount());
+  CSampleSink sink(sample.data(), sample.size(), kWidth, kHeight, 24);
+  const ReadResult got = view.Read(sink, GetTickCount());
   EXPECT_EQ(got.status, ReadStatus::kCopied);
   EXPECT_EQ(got.frameNumber, 2u);
   EXPECT_NE(got.publishedAt, 0u) << "the producer's counter time travels with the frame";

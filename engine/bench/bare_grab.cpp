@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/win/gdi_owners.h"
-#include "sender/camera_transport.h"
+#include "transport/camera_transport.h"
 
 namespace halvik::engine::bench {
 

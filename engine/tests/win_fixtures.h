@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/win/owners.h"
-#include "sender/camera_transport.h"
 #include "tests/support/test_support.h"
+#include "transport/camera_transport.h"
 
 namespace halvik::engine::test {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "camera/core/section_read.h"
+#include "camera/core/section_sample.h"
 #include "common/win/owners.h"
-#include "sender/frame_section.h"
 #include "sender/sorrel.h"
 #include "sender/tests/receiver_process.h"
 #include "tests/support/test_support.h"
+#include "transport/frame_section.h"
 
 namespace halvik {
 namespace {
@@ -70,7 +70,7 @@ TEST_F(SorrelSectionTest, ReadersGetFramesFromTheSectionOnlyOthersByMessageUpTo7
   ClientView client;
   ASSERT_TRUE(client.view);
   std::vector<std::uint8_t> sample(1280 * 720 * 3);
-  camera::ReadResult read = camera::ReadNewest(client.view.Get(), client.size, GetTickCount(), sample.data(),
+  camera::ReadResult read = camera::ReadSample(client.view.Get(), client.size, GetTickCount(), sample.data(),
                                                sample.size(), 1280, 720, 24);
   EXPECT_EQ(read.status, camera::ReadStatus::kCopied);
   EXPECT_EQ(sample, std::vector<std::uint8_t>(frame_.begin(), frame_.end()));

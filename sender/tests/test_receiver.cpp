@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-#include "sender/camera_transport.h"
+#include "transport/camera_transport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The format rules a new camera pin applies to what the registry holds.
 #include <gtest/gtest.h>
 
-#include "sender/camera_transport.h"
+#include "transport/camera_transport.h"
 
 namespace halvik {
 namespace {

@@ -7,7 +7,7 @@
 #include <map>
 #include <mutex>
 
-#include "sender/camera_transport.h"
+#include "transport/camera_transport.h"
 
 namespace halvik::test {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "camera/core/section_read.h"
-#include "sender/frame_section.h"
+#include "camera/core/section_sample.h"
+#include "transport/frame_section.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace halvik;
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> mapping(data, data + size);
   std::vector<std::uint8_t> sample(static_cast<std::size_t>(width) * height * 3);
   const std::uint32_t now = 1000u + (size >= 5 ? data[size - 5] * 20u : 0u);
-  camera::ReadNewest(mapping.data(), mapping.size(), now, sample.data(), sample.size(), width, height, 24);
+  camera::ReadSample(mapping.data(), mapping.size(), now, sample.data(), sample.size(), width, height, 24);
   section::LookAt(mapping.data(), mapping.size(), now);
   return 0;
 }

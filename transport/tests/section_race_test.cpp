@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "camera/core/section_read.h"
-#include "sender/frame_section.h"
+#include "camera/core/section_sample.h"
+#include "transport/frame_section.h"
 
 namespace halvik::camera {
 namespace {
@@ -61,7 +61,7 @@ TEST(FrameSectionRace, AcceptedFramesAreNeverTornWhileTheHeaderIsScribbledOn) {
       Bytes sample(kWidth * kHeight * 3);
       while (!done) {
         const ReadResult got =
-            ReadNewest(base, section::kSectionSize, kNow, sample.data(), sample.size(), kWidth, kHeight, 24);
+            ReadSample(base, section::kSectionSize, kNow, sample.data(), sample.size(), kWidth, kHeight, 24);
         if (got.status != ReadStatus::kCopied) continue;
         ++accepted;
         if (!Uniform(sample, static_cast<std::uint8_t>(got.frameNumber & 0xFF))) ++torn;

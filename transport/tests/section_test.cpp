@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "camera/core/section_read.h"
+#include "camera/core/section_sample.h"
 #include "camera/tests/frames.h"
-#include "sender/frame_section.h"
+#include "transport/frame_section.h"
 
 namespace halvik::camera {
 namespace {
@@ -30,7 +30,7 @@ struct Section {
     return section::Publish(bytes.data(), number, time, CamVideoInfo{width, height, 24, 30}, frame.data(), frame.size());
   }
   ReadResult Read(Bytes& sample, int width, int height, std::uint32_t now = kNow, std::uint64_t mapped = 0) {
-    return ReadNewest(bytes.data(), mapped ? mapped : bytes.size(), now, sample.data(), sample.size(), width, height, 24);
+    return ReadSample(bytes.data(), mapped ? mapped : bytes.size(), now, sample.data(), sample.size(), width, height, 24);
   }
 };
 

@@ -15,8 +15,8 @@
 
 #include "camera/tests/capture_graph.h"
 #include "common/win/owners.h"
-#include "sender/camera_transport.h"
 #include "tests/support/test_support.h"
+#include "transport/camera_transport.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "control/core/messages.h"
 #include "control/core/state_words.h"
 #include "control/core/tests/camera_client.h"
-#include "sender/camera_transport.h"
 #include "tests/support/box_catcher.h"
 #include "tests/support/test_support.h"
+#include "transport/camera_transport.h"
 
 namespace halvik::control {
 namespace {

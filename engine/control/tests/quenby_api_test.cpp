@@ -12,8 +12,8 @@
 
 #include "common/win/owners.h"
 #include "engine/quenby_exports.h"
-#include "sender/camera_transport.h"
 #include "tests/support/test_support.h"
+#include "transport/camera_transport.h"
 
 namespace halvik::engine {
 namespace {

@@ -13,9 +13,9 @@
 
 #include "camera/tests/capture_graph.h"
 #include "common/win/owners.h"
-#include "sender/camera_transport.h"
-#include "sender/frame_section.h"
 #include "tests/support/test_support.h"
+#include "transport/camera_transport.h"
+#include "transport/frame_section.h"
 
 namespace halvik {
 namespace {

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "common/win/owners.h"
+#include "engine/movie/core/movie_project.h"
 #include "engine/movie/ds_graph.h"
 #include "engine/movie/media_probe.h"
-#include "engine/movie/core/movie_project.h"
 #include "engine/win/stoptime_screen.h"
-#include "sender/camera_transport.h"
 #include "sender/sorrel.h"
 #include "tests/support/test_support.h"
+#include "transport/camera_transport.h"
 
 namespace halvik::engine {
 namespace {
