@@ -1,0 +1,59 @@
+// The row loops of the picture converter. Pixels travel between them as planar rows of
+// 16-bit samples holding 64 times the 8-bit value (6 fraction bits), so that scaling
+// rounds once at the end and not at every step.
+//
+// The loops are plain indexed loops over restrict-qualified rows with constant
+// coefficients: the compiler turns them into SSE2 code on both Windows targets and on
+// the build machine, and the same source stays the reference on any other processor.
+#pragma once
+
+#include <cstdint>
+
+namespace halvik::mfcamera::rows {
+
+inline constexpr int kFractionBits = 6;
+inline constexpr int kWeightBits = 14;  // bilinear weights and colour coefficients
+inline constexpr std::int32_t kWeightOne = 1 << kWeightBits;
+
+struct Planar {
+  std::int16_t* r;
+  std::int16_t* g;
+  std::int16_t* b;
+};
+
+// The rows of a limited-range YCbCr matrix, scaled by kWeightOne and by 219/255 (Y) or
+// 224/255 (Cb, Cr) so that 8-bit RGB maps onto 16-235 and 16-240.
+struct Coefficients {
+  std::int16_t yr, yg, yb;
+  std::int16_t ur, ug, ub;
+  std::int16_t vr, vg, vb;
+};
+const Coefficients& CoefficientsFor(bool bt709);
+
+// One source row (B,G,R bytes) into planar samples, value for value.
+void Unpack(const std::uint8_t* src, int count, Planar out);
+
+// One source row scaled to `count` columns: column i blends the pixels at byte offsets
+// at0[i] and at1[i] with weight[i] (of kWeightOne) on the second.
+void ScaleColumns(const std::uint8_t* src, const std::int32_t* at0, const std::int32_t* at1,
+                  const std::int16_t* weight, int count, Planar out);
+
+// Blends two planar rows, `weight` (of kWeightOne) on the second.
+void BlendRows(Planar first, Planar second, std::int32_t weight, int count, Planar out);
+
+// Y of each pixel.
+void Luma(Planar in, const Coefficients& c, int count, std::uint8_t* y);
+
+// NV12 chroma: Cb,Cr of each 2x2 block of two rows, interleaved.
+void ChromaNv12(Planar top, Planar bottom, const Coefficients& c, int pairs, std::uint8_t* cbcr);
+
+// YUY2: Y0,Cb,Y1,Cr of each pair of pixels, chroma from the pair's mean.
+void Yuy2(Planar in, const Coefficients& c, int pairs, std::uint8_t* out);
+
+// B,G,R,255 from planar samples, rounded to 8 bits.
+void Bgrx(Planar in, int count, std::uint8_t* out);
+
+// B,G,R,255 straight from source bytes: the exact copy of a same-size picture.
+void CopyBgrx(const std::uint8_t* src, int count, std::uint8_t* out);
+
+}  // namespace halvik::mfcamera::rows
