@@ -74,12 +74,14 @@ bool CFrameSender::Initialize() {
   mutex_ = std::move(mutex);
   isInit_ = true;
   section_.Ensure();  // without it, every receiver is served by WM_COPYDATA
+  global_.Ensure();
   return true;
 }
 
 void CFrameSender::UnInitialize() {
   isInit_ = false;
   section_.Close();
+  global_.Close();
   mutex_.Reset();  // the mutex disappears with its last handle, so a new sender can start
 }
 
@@ -128,6 +130,7 @@ int CFrameSender::SendTo(Target& target, const void* data, unsigned int size, co
 
 int CFrameSender::SetData(const void* data, unsigned int size, const CamVideoInfo& info) {
   const bool published = section_.Publish(data, size, info);
+  global_.Publish(data, size, info);
   int delivered = 0;
   if (FitsCopyData(info)) {
     ChooseTargets();

@@ -37,7 +37,10 @@ class CFrameSender {
   // to take it from the section, else 0.
   int SetData(const void* data, unsigned int size, const CamVideoInfo& info);
   // The engine's state, published in the section for the cameras (sorrel.h's states).
-  void SetState(std::uint32_t state) { section_.SetState(state); }
+  void SetState(std::uint32_t state) {
+    section_.SetState(state);
+    global_.SetState(state);
+  }
   // Asks the receiver for the format its client actually gets.
   bool GetExecuteInfo(CamVideoInfo* out);
 
@@ -62,6 +65,9 @@ class CFrameSender {
   std::vector<Target> targets_;
   bool lostTarget_ = false;
   section::CSectionProducer section_;
+  // The global section of a camera that runs as a service in another session, fed too
+  // while it exists.
+  section::CSectionProducer global_{section::CSectionProducer::Reach::kJoinGlobal};
 };
 
 // First top-level receiver window the system enumerates, or null.

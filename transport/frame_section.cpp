@@ -13,6 +13,13 @@ const std::uint8_t* Bytes(const void* base) { return static_cast<const std::uint
 const Header* HeaderOf(const void* base) { return static_cast<const Header*>(base); }
 Header* HeaderOf(void* base) { return static_cast<Header*>(base); }
 
+std::string NameIn(const char* space) {
+  std::string name = space;
+  for (const char* c = kCameraFriendlyName; *c; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  return name + ".Frames";
+}
+
 }  // namespace
 
 const Slot* SlotAt(const void* base, const Geometry& g, std::uint32_t index) {
@@ -26,12 +33,8 @@ bool PlausibleFrame(const Slot& s, const Geometry& g) {
   return s.dataBytes == bytes && bytes <= g.slotBytes && std::uint64_t{s.width} * s.height * 3 <= g.slotBytes;
 }
 
-std::string SectionName() {
-  std::string name = "Local\\";
-  for (const char* c = kCameraFriendlyName; *c; ++c)
-    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-  return name + ".Frames";
-}
+std::string SectionName() { return NameIn("Local\\"); }
+std::string GlobalSectionName() { return NameIn("Global\\"); }
 
 bool Validate(const void* base, std::uint64_t mapped, Geometry* out) {
   if (!base || mapped < kHeaderSize) return false;

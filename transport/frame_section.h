@@ -81,6 +81,10 @@ static_assert(offsetof(Slot, time) == 24 && offsetof(Slot, publishedAt) == 32);
 
 // The section name in the session namespace, derived from the camera's name.
 std::string SectionName();
+// The same name in the global namespace: a camera that runs as a service in another
+// session (which cannot see the user's session namespace) makes this one, and the
+// producer feeds it too when it exists.
+std::string GlobalSectionName();
 
 // A header that passed every check: what a reader may rely on for this read.
 struct Geometry {

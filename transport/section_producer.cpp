@@ -72,6 +72,7 @@ bool CSectionProducer::Ensure() {
 }
 
 bool CSectionProducer::Create() {
+  if (reach_ == Reach::kJoinGlobal) return Join();
   UniqueResource<LocalMemTraits> descriptor;
   const std::string sddl = SectionSecurityText();
   if (sddl.empty() || !ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl.c_str(), SDDL_REVISION_1,
@@ -96,8 +97,7 @@ bool CSectionProducer::Create() {
     refusalTraced_ = true;
     return false;
   }
-  UniqueHandle stop(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-  if (!view || !stop) {
+  if (!view) {
     Trace("ERROR Section (MapViewOfFile -> NULL)");
     return false;
   }
@@ -105,6 +105,30 @@ bool CSectionProducer::Create() {
     Trace("Section: %s taken over from a producer that is gone", name.c_str());
   else
     section::InitSection(view.Get(), section::kSectionSize, GetCurrentProcessId(), GetTickCount());
+  return Start(std::move(mapping), std::move(view));
+}
+
+bool CSectionProducer::Join() {
+  const std::string name = section::GlobalSectionName();
+  UniqueHandle mapping(OpenFileMappingA(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, name.c_str()));
+  if (!mapping) return false;  // no camera made it (yet): looked for again in a second
+  UniqueMappedView view(MapViewOfFile(mapping.Get(), FILE_MAP_WRITE, 0, 0, 0));
+  // Checked as a reader checks it, and claimed only from a producer that is gone.
+  if (!view || !TakeOver(view.Get())) {
+    if (!refusalTraced_) Trace("Section: %s is not ours or another producer lives there, left alone", name.c_str());
+    refusalTraced_ = true;
+    return false;
+  }
+  Trace("Section: %s joined", name.c_str());
+  return Start(std::move(mapping), std::move(view));
+}
+
+bool CSectionProducer::Start(UniqueHandle mapping, UniqueMappedView view) {
+  UniqueHandle stop(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  if (!stop) {
+    Trace("ERROR Section (CreateEvent -> NULL)");
+    return false;
+  }
   frameNumber_ = 0;
   section::Beat(view.Get(), state_.load(), GetTickCount());
   mapping_ = std::move(mapping);

@@ -22,7 +22,11 @@ namespace halvik::section {
 
 class CSectionProducer {
  public:
-  CSectionProducer() = default;
+  // The user's section, made by the producer (or taken over once its producer is
+  // gone); or the global one, which only a camera running as a service makes and the
+  // producer joins when it exists and no live producer holds it.
+  enum class Reach { kCreateLocal, kJoinGlobal };
+  explicit CSectionProducer(Reach reach = Reach::kCreateLocal) : reach_(reach) {}
   virtual ~CSectionProducer() { Close(); }
   CSectionProducer(const CSectionProducer&) = delete;
   CSectionProducer& operator=(const CSectionProducer&) = delete;
@@ -42,8 +46,13 @@ class CSectionProducer {
 
  private:
   bool Create();
+  // Maps a section made elsewhere for writing; false when there is none.
+  bool Join();
+  // Starts publishing into a mapped section of ours: the heartbeat and its thread.
+  bool Start(UniqueHandle mapping, UniqueMappedView view);
   static DWORD WINAPI BeatThread(void* self);
 
+  Reach reach_;
   UniqueHandle mapping_;
   UniqueMappedView view_;
   UniqueHandle stop_;

@@ -1,8 +1,9 @@
 // Sorrel.dll's shared frame section, seen from another process as a client sees it:
 // every frame is published there, receivers that read the section get no messages,
 // the others keep the WM_COPYDATA path (720 x 480 at most), the heartbeat goes on
-// without frames, a section made by someone else is refused, and the descriptor lets
-// everyone else, application packages included, map it for reading only.
+// without frames, a section made by someone else is refused, a camera's global section
+// is fed too, and the descriptor lets everyone else, application packages included, map
+// it for reading only.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -125,6 +126,56 @@ TEST_F(SorrelSectionTest, ASectionMadeBySomeoneElseIsNeverWritten) {
   const auto* seen = static_cast<const std::uint8_t*>(bytes.Get());
   EXPECT_EQ(std::vector<std::uint8_t>(seen, seen + (1 << 20)), std::vector<std::uint8_t>(1 << 20, 0));
   EXPECT_EQ(plain.Log(), (Lines{InfoLine(640, 480, 24, 30), FrameLine(640 * 480 * 3, 5)}));
+}
+
+// A camera that runs as a service in another session makes the global section, laid
+// out as ours with no producer. The sender joins it and publishes every frame there as
+// well; one that a live producer holds is left alone, not a byte written.
+TEST_F(SorrelSectionTest, TheGlobalSectionIsFedUnlessALiveProducerHoldsIt) {
+  const std::string name = section::GlobalSectionName();
+  struct Case {
+    const char* what;
+    std::uint32_t pid, state;
+    bool fed;
+  } cases[] = {
+      {"made by a camera, no producer", 0, section::kStopped, true},
+      {"held by a live producer", GetCurrentProcessId(), section::kSending, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UniqueHandle mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                                            static_cast<DWORD>(section::kSectionSize >> 32),
+                                            static_cast<DWORD>(section::kSectionSize), name.c_str()));
+    ASSERT_TRUE(mapping);
+    UniqueMappedView view(MapViewOfFile(mapping.Get(), FILE_MAP_WRITE, 0, 0, 0));
+    ASSERT_TRUE(view);
+    section::InitSection(view.Get(), section::kSectionSize, c.pid, GetTickCount());
+    section::Beat(view.Get(), c.state, GetTickCount());
+    {
+      test::TraceRecorder trace;
+      Open();
+      EXPECT_EQ(trace.Contains("Section: " + name + " joined"), c.fed);
+      EXPECT_EQ(trace.Contains("Section: " + name + " is not ours or another producer lives there, left alone"),
+                !c.fed);
+    }
+    Send(1280, 720, 7);
+    std::vector<std::uint8_t> sample(1280 * 720 * 3);
+    const camera::ReadResult read = camera::ReadSample(view.Get(), section::kSectionSize, GetTickCount(),
+                                                       sample.data(), sample.size(), 1280, 720, 24);
+    const auto& header = *static_cast<const section::Header*>(view.Get());
+    if (c.fed) {
+      EXPECT_EQ(read.status, camera::ReadStatus::kCopied);
+      EXPECT_EQ(sample, std::vector<std::uint8_t>(frame_.begin(), frame_.end()));
+      EXPECT_EQ(header.producerPid, GetCurrentProcessId());
+    } else {
+      EXPECT_EQ(read.status, camera::ReadStatus::kNoFrame) << "a live producer's section was written";
+    }
+    Sorrel_UnInitialize(handle_);
+    handle_ = nullptr;
+    if (c.fed) {
+      EXPECT_EQ(section::LoadShared(&header.state), section::kStopped) << "the sender left it sending";
+    }
+  }
 }
 
 // Wine does not enforce the descriptor; what was applied is read back instead.
