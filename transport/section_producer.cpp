@@ -14,14 +14,6 @@ constexpr DWORD kRetryMs = 1000;
 constexpr DWORD kSectionAllAccess = 0xF001F;
 constexpr DWORD kSectionReadOnly = SECTION_QUERY | SECTION_MAP_READ;
 
-// Frees what ConvertStringSecurityDescriptorToSecurityDescriptor allocated.
-struct LocalMemTraits {
-  using Raw = PSECURITY_DESCRIPTOR;
-  static Raw Empty() { return nullptr; }
-  static bool IsValid(Raw p) { return p != nullptr; }
-  static void Close(Raw p) { LocalFree(p); }
-};
-
 std::string UserSidText() {
   UniqueHandle token;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Put())) return {};
@@ -73,7 +65,7 @@ bool CSectionProducer::Ensure() {
 
 bool CSectionProducer::Create() {
   if (reach_ == Reach::kJoinGlobal) return Join();
-  UniqueResource<LocalMemTraits> descriptor;
+  UniqueLocalMem descriptor;
   const std::string sddl = SectionSecurityText();
   if (sddl.empty() || !ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl.c_str(), SDDL_REVISION_1,
                                                                              descriptor.Put(), nullptr)) {

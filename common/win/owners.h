@@ -75,6 +75,16 @@ struct MappedViewTraits {
 };
 using UniqueMappedView = UniqueResource<MappedViewTraits>;
 
+// Memory the system allocated for us with LocalAlloc (a security descriptor made
+// from its text form, for one).
+struct LocalMemTraits {
+  using Raw = void*;
+  static Raw Empty() { return nullptr; }
+  static bool IsValid(Raw p) { return p != nullptr; }
+  static void Close(Raw p) { LocalFree(p); }
+};
+using UniqueLocalMem = UniqueResource<LocalMemTraits>;
+
 struct WindowTraits {
   using Raw = HWND;
   static Raw Empty() { return nullptr; }
