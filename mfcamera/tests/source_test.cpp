@@ -250,6 +250,31 @@ TEST_F(MediaSourceTest, RegistersMachineWideAndUnregisters) {
   ASSERT_EQ(test::RunCommand("regsvr32.exe /s " + test::Quoted(test::SiblingPath("PellamMF.dll"))), 0);
 }
 
+// The activator makes one source and hands out that one until it is shut down, which
+// shuts the source down too, or detached, which leaves the source to its holder.
+TEST_F(MediaSourceTest, TheActivatorHandsOutOneSourceUntilShutDownOrDetached) {
+  EXPECT_EQ(activate_->ActivateObject(__uuidof(IMFMediaSource), nullptr), E_POINTER);
+  ComPtr<IMFMediaSource> first, again;
+  ASSERT_EQ(activate_->ActivateObject(__uuidof(IMFMediaSource), first.PutVoid()), S_OK);
+  ASSERT_EQ(activate_->ActivateObject(__uuidof(IMFMediaSource), again.PutVoid()), S_OK);
+  EXPECT_EQ(first.Get(), again.Get());
+  DWORD characteristics = 0;
+  ASSERT_EQ(activate_->ShutdownObject(), S_OK);
+  EXPECT_EQ(first->GetCharacteristics(&characteristics), MF_E_SHUTDOWN);
+
+  ComPtr<IMFMediaSource> fresh;
+  ASSERT_EQ(activate_->ActivateObject(__uuidof(IMFMediaSource), fresh.PutVoid()), S_OK);
+  EXPECT_NE(fresh.Get(), first.Get());
+  ASSERT_EQ(fresh->GetCharacteristics(&characteristics), S_OK);
+  EXPECT_EQ(characteristics, DWORD{MFMEDIASOURCE_IS_LIVE});
+  ASSERT_EQ(activate_->DetachObject(), S_OK);
+  ComPtr<IMFMediaSource> another;
+  ASSERT_EQ(activate_->ActivateObject(__uuidof(IMFMediaSource), another.PutVoid()), S_OK);
+  EXPECT_NE(another.Get(), fresh.Get());
+  EXPECT_EQ(fresh->GetCharacteristics(&characteristics), S_OK) << "detaching shut the source down";
+  EXPECT_EQ(fresh->Shutdown(), S_OK);
+}
+
 // The offered types, in the order a client sees them, and what each one says.
 TEST_F(MediaSourceTest, OffersNv12ThenYuy2ThenRgb32AtEachSize) {
   Activate();
@@ -519,6 +544,38 @@ TEST_F(MediaSourceTest, AStaleFrameShowsBlack) {
   EXPECT_TRUE(ReadUntil([&black](const Bytes& picture) { return picture == black; }, &last))
       << "largest difference from black " << LargestDifference(last, black);
   EXPECT_EQ(sender.Finish(1), 0);
+}
+
+// The DLL's entry points called directly, as COM calls them and as they may be misused:
+// a class object for our class only, whose instances are activators and never the
+// source itself, and a module that may unload only once nothing of it lives.
+TEST(PellamMfExportsTest, ClassObjectsAndUnloading) {
+  ComInit com(COINIT_MULTITHREADED);
+  const HMODULE module = LoadLibraryA(test::SiblingPath("PellamMF.dll").c_str());
+  ASSERT_TRUE(module);
+  using GetClassObjectFn = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
+  using CanUnloadNowFn = HRESULT(WINAPI*)();
+  const auto getClassObject = reinterpret_cast<GetClassObjectFn>(reinterpret_cast<void (*)()>(GetProcAddress(module, "DllGetClassObject")));
+  const auto canUnloadNow = reinterpret_cast<CanUnloadNowFn>(reinterpret_cast<void (*)()>(GetProcAddress(module, "DllCanUnloadNow")));
+  ASSERT_TRUE(getClassObject && canUnloadNow);
+  {
+    EXPECT_EQ(getClassObject(kCameraSourceClsid, IID_IClassFactory, nullptr), E_POINTER);
+    void* none = &none;
+    EXPECT_EQ(getClassObject(IID_IUnknown, IID_IClassFactory, &none), CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(none, nullptr);
+    ComPtr<IClassFactory> factory;
+    ASSERT_EQ(getClassObject(kCameraSourceClsid, IID_IClassFactory, factory.PutVoid()), S_OK);
+    ComPtr<IMFMediaSource> source;
+    EXPECT_EQ(factory->CreateInstance(nullptr, __uuidof(IMFMediaSource), source.PutVoid()), E_NOINTERFACE);
+    ComPtr<IUnknown> outer;
+    EXPECT_EQ(factory->CreateInstance(factory.Get(), IID_IUnknown, outer.PutVoid()), CLASS_E_NOAGGREGATION);
+    ComPtr<IMFActivate> activate;
+    ASSERT_EQ(factory->CreateInstance(nullptr, __uuidof(IMFActivate), activate.PutVoid()), S_OK);
+    factory.Reset();
+    EXPECT_EQ(canUnloadNow(), S_FALSE) << "an activator lives";
+  }
+  EXPECT_EQ(canUnloadNow(), S_OK);
+  FreeLibrary(module);
 }
 
 }  // namespace
