@@ -185,8 +185,8 @@ class MediaSourceTest : public ::testing::Test {
 
   void Activate() { ASSERT_EQ(activate_->ActivateObject(__uuidof(IMFMediaSource), source_.PutVoid()), S_OK); }
 
-  // The source read through the platform's reader, in `format` at 640 x 480.
-  void OpenReader(Format format) {
+  // The source read through the platform's reader, in `format` at the size given.
+  void OpenReader(Format format, int pictureWidth = kWidth, int pictureHeight = kHeight) {
     Activate();
     ASSERT_EQ(MFCreateSourceReaderFromMediaSource(source_.Get(), nullptr, reader_.Put()), S_OK);
     for (DWORD i = 0;; ++i) {
@@ -197,7 +197,9 @@ class MediaSourceTest : public ::testing::Test {
       UINT32 width = 0, height = 0;
       type->GetGUID(MF_MT_SUBTYPE, &subtype);
       MFGetAttributeSize(type.Get(), MF_MT_FRAME_SIZE, &width, &height);
-      if (subtype != Subtype(format) || width != UINT32{kWidth} || height != UINT32{kHeight}) continue;
+      if (subtype != Subtype(format) || width != static_cast<UINT32>(pictureWidth) ||
+          height != static_cast<UINT32>(pictureHeight))
+        continue;
       ASSERT_EQ(reader_->SetCurrentMediaType(MF_SOURCE_READER_FIRST_VIDEO_STREAM, nullptr, type.Get()), S_OK);
       return;
     }
@@ -493,7 +495,8 @@ TEST_F(MediaSourceTest, NoProducerShowsTheNoSignalPicture) {
 }
 
 // A known frame published by a sender process, read through the platform's reader: the
-// same picture in RGB32, and the converter's picture within one step in the YCbCr formats.
+// same picture in RGB32 at its own size, and elsewhere the converter's picture (fitted
+// into the larger sizes) within one step.
 TEST_F(MediaSourceTest, ShowsTheSendersFrameInEachFormat) {
   ReaderMark mark;
   ASSERT_TRUE(mark.Valid());
@@ -506,15 +509,20 @@ TEST_F(MediaSourceTest, ShowsTheSendersFrameInEachFormat) {
   struct Case {
     Format format;
     const char* name;
-    int tolerance;
+    int width, height, tolerance;
   };
-  for (const Case& c : {Case{Format::kRgb32, "RGB32", 0}, Case{Format::kNv12, "NV12", 1}, Case{Format::kYuy2, "YUY2", 1}}) {
+  const Case cases[] = {
+      {Format::kRgb32, "RGB32 640x480", 640, 480, 0},   {Format::kNv12, "NV12 640x480", 640, 480, 1},
+      {Format::kYuy2, "YUY2 640x480", 640, 480, 1},     {Format::kNv12, "NV12 1280x720", 1280, 720, 1},
+      {Format::kYuy2, "YUY2 1920x1080", 1920, 1080, 1}, {Format::kRgb32, "RGB32 1920x1080", 1920, 1080, 1},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Bytes expected = Converted(frame, kWidth, kHeight, c.format, kWidth, kHeight);
-    if (c.format == Format::kRgb32) {
+    const Bytes expected = Converted(frame, kWidth, kHeight, c.format, c.width, c.height);
+    if (c.format == Format::kRgb32 && c.width == kWidth) {
       ASSERT_EQ(expected, byHand) << "the converter's RGB32 is not the frame";
     }
-    ASSERT_NO_FATAL_FAILURE(OpenReader(c.format));
+    ASSERT_NO_FATAL_FAILURE(OpenReader(c.format, c.width, c.height));
     Bytes last;
     EXPECT_TRUE(ReadUntil(
         [&](const Bytes& picture) { return LargestDifference(picture, expected) <= c.tolerance; }, &last))
