@@ -33,7 +33,7 @@ HRESULT CMediaStream::Create(IMFMediaSource* source, IMFStreamDescriptor* descri
   stream.Attach(new (std::nothrow) CMediaStream());
   if (!stream) return E_OUTOFMEMORY;
   stream->converter_.reset(new (std::nothrow) PictureConverter());
-  if (!stream->converter_) return E_OUTOFMEMORY;
+  if (!stream->converter_ || !stream->frame_.Allocate()) return E_OUTOFMEMORY;
   HRESULT hr = MFCreateEventQueue(stream->queue_.Put());
   if (SUCCEEDED(hr)) hr = MFCreateAttributes(stream->attributes_.Put(), 4);
   if (SUCCEEDED(hr)) hr = SetCaptureStreamAttributes(stream->attributes_.Get());
@@ -254,12 +254,10 @@ HRESULT CMediaStream::MakeSample(IUnknown* token, IMFSample** result) {
     CBufferLock locked;
     hr = locked.Lock(buffer.Get(), workFormat_);
     if (FAILED(hr)) return hr;
-    CPictureSink sink(*converter_, locked.Picture());
-    const section::ReadResult read = section_.Read(sink, GetTickCount());
-    // Anything not a whole frame is painted over: a torn or refused frame may have left
-    // part of a picture behind.
-    if (read.status != section::ReadStatus::kCopied)
-      FillSolid(locked.Picture(), section_.ProducerAlive() ? Shade::kBlack : Shade::kNoSignal);
+    const section::ReadResult read = section_.Read(frame_, GetTickCount());
+    const bool shown = read.status == section::ReadStatus::kCopied &&
+                       converter_->Convert(frame_.Frame(), locked.Picture()) == Result::kOk;
+    if (!shown) FillSolid(locked.Picture(), section_.ProducerAlive() ? Shade::kBlack : Shade::kNoSignal);
   }
   ComPtr<IMFSample> sample;
   hr = MFCreateSample(sample.Put());

@@ -18,6 +18,7 @@
 #include "mfcamera/core/picture.h"
 #include "mfcamera/source/media_types.h"
 #include "mfcamera/source/mf_declarations.h"
+#include "mfcamera/source/sample_picture.h"
 #include "transport/section_view.h"
 
 namespace halvik::mfcamera {
@@ -86,6 +87,7 @@ class CMediaStream final : public IMFMediaStream2 {
 
   // The worker's own: only the worker thread touches them while it runs.
   std::unique_ptr<PictureConverter> converter_;
+  CFrameCopy frame_;
   section::CSectionView section_;
   StreamFormat workFormat_{};
   dshow::ModuleObjectCount alive_;

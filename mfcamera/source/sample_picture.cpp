@@ -4,6 +4,7 @@
 #include <mferror.h>
 
 #include <cstring>
+#include <new>
 
 namespace halvik::mfcamera {
 namespace {
@@ -122,10 +123,21 @@ void FillSolid(const OutputPicture& picture, Shade shade) {
   FillRows(picture.planes[0], height, width * 4, pixel, 4);
 }
 
-bool CPictureSink::Take(const section::FrameView& frame) {
-  if (frame.bit != 24) return false;
-  const SourceFrame source{frame.pixels, static_cast<std::size_t>(frame.bytes), frame.width, frame.height};
-  return converter_.Convert(source, picture_) == Result::kOk;
+bool CFrameCopy::Allocate() {
+  // Rows of the widest frame, padded to four bytes, as the section stores them.
+  const std::size_t bytes = (static_cast<std::size_t>(kMaxWidth) * 3 + 3) / 4 * 4 * kMaxHeight;
+  pixels_.reset(new (std::nothrow) std::uint8_t[bytes]);
+  capacity_ = pixels_ ? bytes : 0;
+  return capacity_ != 0;
+}
+
+bool CFrameCopy::Take(const section::FrameView& frame) {
+  if (frame.bit != 24 || !frame.pixels || frame.bytes > capacity_) return false;
+  std::memcpy(pixels_.get(), frame.pixels, static_cast<std::size_t>(frame.bytes));
+  length_ = static_cast<std::size_t>(frame.bytes);
+  width_ = frame.width;
+  height_ = frame.height;
+  return true;
 }
 
 }  // namespace halvik::mfcamera

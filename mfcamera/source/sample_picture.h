@@ -6,6 +6,10 @@
 #include <windows.h>
 #include <mfobjects.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
 #include "common/win/owners.h"
 #include "mfcamera/core/picture.h"
 #include "mfcamera/source/media_types.h"
@@ -42,15 +46,23 @@ class CBufferLock {
 enum class Shade { kNoSignal, kBlack };
 void FillSolid(const OutputPicture& picture, Shade shade);
 
-// The section reader's client: converts the frame it is handed into the picture.
-class CPictureSink final : public section::FrameSink {
+// The section reader's client: copies the frame out while its slot is guarded, to be
+// converted afterwards. A copy takes well under a millisecond; a conversion to one of
+// the larger pictures on a slow machine can outlast the slot's turn before the producer
+// writes it again, and every such read would be torn.
+class CFrameCopy final : public section::FrameSink {
  public:
-  CPictureSink(PictureConverter& converter, const OutputPicture& picture) : converter_(converter), picture_(picture) {}
+  // Room for the largest frame the converter takes; false when it cannot be had.
+  bool Allocate();
   bool Take(const section::FrameView& frame) override;
+  // The frame last taken.
+  SourceFrame Frame() const { return SourceFrame{pixels_.get(), length_, width_, height_}; }
 
  private:
-  PictureConverter& converter_;
-  const OutputPicture& picture_;
+  std::unique_ptr<std::uint8_t[]> pixels_;
+  std::size_t capacity_ = 0;
+  std::size_t length_ = 0;
+  std::int32_t width_ = 0, height_ = 0;
 };
 
 }  // namespace halvik::mfcamera
