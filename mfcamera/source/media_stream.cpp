@@ -1,0 +1,273 @@
+#include "mfcamera/source/media_stream.h"
+
+#include <mfapi.h>
+#include <mferror.h>
+
+#include <new>
+
+#include "common/win/clock.h"
+#include "mfcamera/source/sample_picture.h"
+
+namespace halvik::mfcamera {
+namespace {
+
+// A client asks for a few samples ahead at most; more than this unanswered is a client
+// gone wrong, and refusing keeps the queue from growing without end.
+constexpr std::size_t kMaxPendingRequests = 64;
+
+}  // namespace
+
+HRESULT SetCaptureStreamAttributes(IMFAttributes* attributes) {
+  if (!attributes) return E_POINTER;
+  HRESULT hr = attributes->SetGUID(kStreamCategory, kPinVideoCapture);
+  if (SUCCEEDED(hr)) hr = attributes->SetUINT32(kStreamId, 0);
+  if (SUCCEEDED(hr)) hr = attributes->SetUINT32(kFrameServerShared, 1);
+  if (SUCCEEDED(hr)) hr = attributes->SetUINT32(kFrameSourceTypes, kFrameSourceColour);
+  return hr;
+}
+
+HRESULT CMediaStream::Create(IMFMediaSource* source, IMFStreamDescriptor* descriptor, CMediaStream** result) {
+  if (!source || !descriptor || !result) return E_POINTER;
+  *result = nullptr;
+  ComPtr<CMediaStream> stream;
+  stream.Attach(new (std::nothrow) CMediaStream());
+  if (!stream) return E_OUTOFMEMORY;
+  stream->converter_.reset(new (std::nothrow) PictureConverter());
+  if (!stream->converter_ || !stream->frame_.Allocate()) return E_OUTOFMEMORY;
+  HRESULT hr = MFCreateEventQueue(stream->queue_.Put());
+  if (SUCCEEDED(hr)) hr = MFCreateAttributes(stream->attributes_.Put(), 4);
+  if (SUCCEEDED(hr)) hr = SetCaptureStreamAttributes(stream->attributes_.Get());
+  if (SUCCEEDED(hr)) {
+    stream->wake_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!stream->wake_) hr = HRESULT_FROM_WIN32(GetLastError());
+  }
+  if (FAILED(hr)) return hr;
+  stream->descriptor_ = ComPtr<IMFStreamDescriptor>(descriptor);
+  stream->source_ = ComPtr<IMFMediaSource>(source);
+  *result = stream.Detach();
+  return S_OK;
+}
+
+CMediaStream::~CMediaStream() { Shutdown(); }
+
+STDMETHODIMP CMediaStream::QueryInterface(REFIID iid, void** result) {
+  if (!result) return E_POINTER;
+  if (iid == IID_IUnknown || iid == __uuidof(IMFMediaEventGenerator) || iid == __uuidof(IMFMediaStream) ||
+      iid == __uuidof(IMFMediaStream2)) {
+    *result = static_cast<IMFMediaStream2*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *result = nullptr;
+  return E_NOINTERFACE;
+}
+
+STDMETHODIMP_(ULONG) CMediaStream::AddRef() { return ++refs_; }
+
+STDMETHODIMP_(ULONG) CMediaStream::Release() {
+  const ULONG left = --refs_;
+  if (left == 0) delete this;
+  return left;
+}
+
+// The queue is thread-safe and GetEvent may block: no lock is held around these.
+STDMETHODIMP CMediaStream::GetEvent(DWORD flags, IMFMediaEvent** event) {
+  if (shutdown_) return MF_E_SHUTDOWN;
+  return queue_->GetEvent(flags, event);
+}
+
+STDMETHODIMP CMediaStream::BeginGetEvent(IMFAsyncCallback* callback, IUnknown* state) {
+  if (shutdown_) return MF_E_SHUTDOWN;
+  return queue_->BeginGetEvent(callback, state);
+}
+
+STDMETHODIMP CMediaStream::EndGetEvent(IMFAsyncResult* result, IMFMediaEvent** event) {
+  if (shutdown_) return MF_E_SHUTDOWN;
+  return queue_->EndGetEvent(result, event);
+}
+
+STDMETHODIMP CMediaStream::QueueEvent(MediaEventType type, REFGUID extended, HRESULT status,
+                                      const PROPVARIANT* value) {
+  if (shutdown_) return MF_E_SHUTDOWN;
+  return queue_->QueueEventParamVar(type, extended, status, value);
+}
+
+STDMETHODIMP CMediaStream::GetMediaSource(IMFMediaSource** source) {
+  if (!source) return E_POINTER;
+  *source = nullptr;
+  CriticalSectionLock lock(lock_);
+  if (shutdown_ || !source_) return MF_E_SHUTDOWN;
+  *source = ComPtr<IMFMediaSource>(source_).Detach();
+  return S_OK;
+}
+
+STDMETHODIMP CMediaStream::GetStreamDescriptor(IMFStreamDescriptor** descriptor) {
+  if (!descriptor) return E_POINTER;
+  *descriptor = nullptr;
+  if (shutdown_) return MF_E_SHUTDOWN;
+  *descriptor = ComPtr<IMFStreamDescriptor>(descriptor_).Detach();
+  return S_OK;
+}
+
+STDMETHODIMP CMediaStream::RequestSample(IUnknown* token) {
+  CriticalSectionLock lock(lock_);
+  if (shutdown_) return MF_E_SHUTDOWN;
+  if (!running_) return MF_E_MEDIA_SOURCE_WRONGSTATE;
+  if (requests_.size() >= kMaxPendingRequests) return MF_E_NOTACCEPTING;
+  requests_.push_back(ComPtr<IUnknown>(token));
+  return S_OK;
+}
+
+STDMETHODIMP CMediaStream::SetStreamState(MF_STREAM_STATE value) {
+  if (shutdown_) return MF_E_SHUTDOWN;
+  if (value == MF_STREAM_STATE_PAUSED) return MF_E_INVALID_STATE_TRANSITION;
+  if (value == MF_STREAM_STATE_STOPPED) return Stop();
+  if (value != MF_STREAM_STATE_RUNNING) return E_INVALIDARG;
+  StreamFormat format{};
+  {
+    CriticalSectionLock lock(lock_);
+    if (running_) return S_OK;
+    format = format_;
+  }
+  PROPVARIANT position;
+  PropVariantInit(&position);
+  return Start(format, &position);
+}
+
+STDMETHODIMP CMediaStream::GetStreamState(MF_STREAM_STATE* value) {
+  if (!value) return E_POINTER;
+  CriticalSectionLock lock(lock_);
+  if (shutdown_) return MF_E_SHUTDOWN;
+  *value = running_ ? MF_STREAM_STATE_RUNNING : MF_STREAM_STATE_STOPPED;
+  return S_OK;
+}
+
+HRESULT CMediaStream::GetAttributes(IMFAttributes** attributes) {
+  if (!attributes) return E_POINTER;
+  *attributes = nullptr;
+  if (shutdown_) return MF_E_SHUTDOWN;
+  *attributes = ComPtr<IMFAttributes>(attributes_).Detach();
+  return S_OK;
+}
+
+HRESULT CMediaStream::Start(const StreamFormat& format, const PROPVARIANT* position) {
+  CriticalSectionLock lock(lock_);
+  if (shutdown_) return MF_E_SHUTDOWN;
+  if (!running_) {
+    // The worker is gone (Stop joined it): a fresh one starts its own count of periods.
+    format_ = format;
+    workFormat_ = format;
+    ResetEvent(wake_.Get());
+    worker_.Reset(CreateThread(nullptr, 0, &CMediaStream::WorkerProc, this, 0, nullptr));
+    if (!worker_) return HRESULT_FROM_WIN32(GetLastError());
+    running_ = true;
+  }
+  return queue_->QueueEventParamVar(MEStreamStarted, GUID_NULL, S_OK, position);
+}
+
+UniqueHandle CMediaStream::StopRunningLocked() {
+  running_ = false;
+  requests_.clear();
+  SetEvent(wake_.Get());
+  return std::move(worker_);
+}
+
+void CMediaStream::JoinWorker(UniqueHandle thread) {
+  if (thread) WaitForSingleObject(thread.Get(), INFINITE);
+}
+
+HRESULT CMediaStream::Stop() {
+  UniqueHandle thread;
+  HRESULT hr = S_OK;
+  {
+    CriticalSectionLock lock(lock_);
+    if (shutdown_) return MF_E_SHUTDOWN;
+    thread = StopRunningLocked();
+    // Posted under the lock, after which the worker posts no sample: nothing follows
+    // MEStreamStopped.
+    hr = queue_->QueueEventParamVar(MEStreamStopped, GUID_NULL, S_OK, nullptr);
+  }
+  JoinWorker(std::move(thread));
+  return hr;
+}
+
+void CMediaStream::Shutdown() {
+  UniqueHandle thread;
+  ComPtr<IMFMediaSource> source;
+  {
+    CriticalSectionLock lock(lock_);
+    if (shutdown_.exchange(true)) return;
+    thread = StopRunningLocked();
+    source = std::move(source_);
+  }
+  JoinWorker(std::move(thread));
+  if (queue_) queue_->Shutdown();
+  // `source` lets the source go here, outside the lock.
+}
+
+DWORD WINAPI CMediaStream::WorkerProc(void* self) {
+  static_cast<CMediaStream*>(self)->Work();
+  return 0;
+}
+
+void CMediaStream::Work() {
+  ComInit com(COINIT_MULTITHREADED);
+  TimerResolution resolution;
+  PreciseSleeper sleeper;
+  const LONGLONG start = CounterNow();
+  LONGLONG period = 0;
+  while (sleeper.SleepUntil(start + period * kFramePeriod, wake_.Get())) {
+    DeliverOne();
+    // Sample k is due at start + k periods; a worker held up past a whole period skips
+    // the samples it missed instead of sending them in a burst.
+    period = (CounterNow() - start) / kFramePeriod + 1;
+  }
+  // A stopped stream must not keep a dead producer's section alive.
+  section_.Close();
+}
+
+void CMediaStream::DeliverOne() {
+  ComPtr<IUnknown> token;
+  {
+    CriticalSectionLock lock(lock_);
+    if (!running_ || requests_.empty()) return;
+    token = std::move(requests_.front());
+    requests_.pop_front();
+  }
+  ComPtr<IMFSample> sample;
+  const HRESULT made = MakeSample(token.Get(), sample.Put());
+  CriticalSectionLock lock(lock_);
+  if (!running_) return;  // stopped meanwhile: the request went with the stop
+  if (FAILED(made)) {
+    // Tried again at the next period rather than leaving the client waiting for ever.
+    requests_.push_front(std::move(token));
+    return;
+  }
+  queue_->QueueEventParamUnk(MEMediaSample, GUID_NULL, S_OK, sample.Get());
+}
+
+HRESULT CMediaStream::MakeSample(IUnknown* token, IMFSample** result) {
+  ComPtr<IMFMediaBuffer> buffer;
+  HRESULT hr = CreatePictureBuffer(workFormat_, buffer.Put());
+  if (FAILED(hr)) return hr;
+  {
+    CBufferLock locked;
+    hr = locked.Lock(buffer.Get(), workFormat_);
+    if (FAILED(hr)) return hr;
+    const section::ReadResult read = section_.Read(frame_, GetTickCount());
+    const bool shown = read.status == section::ReadStatus::kCopied &&
+                       converter_->Convert(frame_.Frame(), locked.Picture()) == Result::kOk;
+    if (!shown) FillSolid(locked.Picture(), section_.ProducerAlive() ? Shade::kBlack : Shade::kNoSignal);
+  }
+  ComPtr<IMFSample> sample;
+  hr = MFCreateSample(sample.Put());
+  if (SUCCEEDED(hr)) hr = sample->AddBuffer(buffer.Get());
+  if (SUCCEEDED(hr)) hr = sample->SetSampleTime(MFGetSystemTime());
+  if (SUCCEEDED(hr)) hr = sample->SetSampleDuration(kFramePeriod);
+  if (SUCCEEDED(hr) && token) hr = sample->SetUnknown(MFSampleExtension_Token, token);
+  if (FAILED(hr)) return hr;
+  *result = sample.Detach();
+  return S_OK;
+}
+
+}  // namespace halvik::mfcamera
