@@ -201,6 +201,7 @@ void CMediaStream::Shutdown() {
     source = std::move(source_);
   }
   JoinWorker(std::move(thread));
+  global_.Close();  // the worker that used it has ended
   if (queue_) queue_->Shutdown();
   // `source` lets the source go here, outside the lock.
 }
@@ -214,6 +215,9 @@ void CMediaStream::Work() {
   ComInit com(COINIT_MULTITHREADED);
   TimerResolution resolution;
   PreciseSleeper sleeper;
+  // Opened or made here, not when the source is made: the frame server makes sources it
+  // never starts.
+  if (!global_.IsOpen()) global_.Open();
   const LONGLONG start = CounterNow();
   LONGLONG period = 0;
   while (sleeper.SleepUntil(start + period * kFramePeriod, wake_.Get())) {
@@ -254,10 +258,16 @@ HRESULT CMediaStream::MakeSample(IUnknown* token, IMFSample** result) {
     CBufferLock locked;
     hr = locked.Lock(buffer.Get(), workFormat_);
     if (FAILED(hr)) return hr;
-    const section::ReadResult read = section_.Read(frame_, GetTickCount());
+    // The global section while a producer feeds it; otherwise the user's own, which a
+    // camera in the user's session sees at once (the producer joins a new global
+    // section only within a second or so).
+    const DWORD now = GetTickCount();
+    const bool global = global_.ProducerAlive(now);
+    const section::ReadResult read = global ? global_.Read(frame_, now) : section_.Read(frame_, now);
+    const bool alive = global || section_.ProducerAlive();
     const bool shown = read.status == section::ReadStatus::kCopied &&
                        converter_->Convert(frame_.Frame(), locked.Picture()) == Result::kOk;
-    if (!shown) FillSolid(locked.Picture(), section_.ProducerAlive() ? Shade::kBlack : Shade::kNoSignal);
+    if (!shown) FillSolid(locked.Picture(), alive ? Shade::kBlack : Shade::kNoSignal);
   }
   ComPtr<IMFSample> sample;
   hr = MFCreateSample(sample.Put());

@@ -19,6 +19,7 @@
 #include "mfcamera/source/media_types.h"
 #include "mfcamera/source/mf_declarations.h"
 #include "mfcamera/source/sample_picture.h"
+#include "transport/global_section.h"
 #include "transport/section_view.h"
 
 namespace halvik::mfcamera {
@@ -89,6 +90,9 @@ class CMediaStream final : public IMFMediaStream2 {
   std::unique_ptr<PictureConverter> converter_;
   CFrameCopy frame_;
   section::CSectionView section_;
+  // The global section, opened or made at the first start and kept while the stream
+  // lives: a camera run by the system's frame server sees only that one.
+  section::CGlobalSection global_;
   StreamFormat workFormat_{};
   dshow::ModuleObjectCount alive_;
 };

@@ -28,6 +28,7 @@
 #include "mfcamera/source/source_ids.h"
 #include "tests/support/test_support.h"
 #include "transport/camera_transport.h"
+#include "transport/frame_section.h"
 
 namespace halvik {
 namespace {
@@ -531,6 +532,27 @@ TEST_F(MediaSourceTest, ShowsTheSendersFrameInEachFormat) {
     source_.Reset();
     activate_->DetachObject();
   }
+}
+
+// A camera run by the system's frame server sees only the global section, which the
+// source makes at its start and the sender joins: with the user's own section out of
+// reach, the sender's frame still arrives.
+TEST_F(MediaSourceTest, ShowsTheSendersFrameThroughTheGlobalSection) {
+  SetEnvironmentVariableA("HALVIK_TEST_SECTION_UNREACHABLE", "1");
+  ReaderMark mark;
+  ASSERT_TRUE(mark.Valid());
+  ASSERT_NO_FATAL_FAILURE(OpenReader(Format::kRgb32));
+  const std::string tag = test::UniqueTag("mfglobal");
+  test::ChildProcess sender;
+  ASSERT_TRUE(sender.Start("camera_sender.exe", tag + " 640x480x24 steady:5:100000:30"));
+  ASSERT_TRUE(test::WaitForNamedEvent(tag + "-ready", 20000));
+  const Bytes frame = Rgb32ByHand(test::NumberedFrame(kWidth, kHeight, 5), kWidth, kHeight);
+  Bytes last;
+  EXPECT_TRUE(ReadUntil([&frame](const Bytes& picture) { return picture == frame; }, &last))
+      << "largest difference " << LargestDifference(last, frame);
+  UniqueHandle global(OpenFileMappingA(FILE_MAP_READ, FALSE, section::GlobalSectionName().c_str()));
+  EXPECT_TRUE(global) << "the source made no global section";
+  SetEnvironmentVariableA("HALVIK_TEST_SECTION_UNREACHABLE", nullptr);
 }
 
 // A producer that lives but published its last frame long ago: black, not the frame
