@@ -555,6 +555,33 @@ TEST_F(MediaSourceTest, ShowsTheSendersFrameThroughTheGlobalSection) {
   SetEnvironmentVariableA("HALVIK_TEST_SECTION_UNREACHABLE", nullptr);
 }
 
+// Another process holds the section's name with nonsense of each kind, or with its pages
+// only reserved: the source lives and shows black while that process beats as a live
+// producer would, the no-signal picture otherwise.
+TEST_F(MediaSourceTest, AHostileSectionGivesTheNoSignalPictureOrBlack) {
+  ASSERT_NO_FATAL_FAILURE(OpenReader(Format::kRgb32));
+  const Bytes noSignal = NoSignal(Format::kRgb32, kWidth, kHeight);
+  Bytes black(noSignal.size(), 0);
+  for (std::size_t i = 3; i < black.size(); i += 4) black[i] = 255;
+  for (const char* kind : {"garbage", "small", "hugewidth", "zeroslots", "oddseq", "reserved"}) {
+    SCOPED_TRACE(kind);
+    const std::string tag = test::UniqueTag("mfhostile");
+    test::ChildProcess hostile;
+    ASSERT_TRUE(hostile.Start("camera_hostile.exe", std::string("section ") + kind + " " + tag));
+    ASSERT_TRUE(test::WaitForNamedEvent(tag + "-ready", 20000));
+    const bool live = std::string(kind) == "hugewidth" || std::string(kind) == "oddseq";
+    const Bytes& expected = live ? black : noSignal;
+    Bytes last;
+    EXPECT_TRUE(ReadUntil([&expected](const Bytes& picture) { return picture == expected; }, &last))
+        << "largest difference " << LargestDifference(last, expected);
+    test::SetNamedEvent(tag + "-go");
+    EXPECT_EQ(hostile.Wait(20000), 0) << "the source wrote into the hostile section";
+    // A beat goes stale only after seconds; then the section is let go, and the name is
+    // free for the next process.
+    EXPECT_TRUE(ReadUntil([&noSignal](const Bytes& picture) { return picture == noSignal; }, &last));
+  }
+}
+
 // A producer that lives but published its last frame long ago: black, not the frame
 // and not the no-signal picture.
 TEST_F(MediaSourceTest, AStaleFrameShowsBlack) {
