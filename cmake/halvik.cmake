@@ -14,6 +14,11 @@ set(HALVIK_X86_CI_TESTS
 # the ctest label "win10".
 set(HALVIK_WIN10_TESTS quenby_api_tests merrow_api_tests camera_ffmpeg_tests tollan_windows_tests)
 
+# The suites that also run in a third prefix in English, whose code page (1252) lacks
+# Japanese (scripts/test.sh): the wizard's and the boxes' texts must still read whole.
+# They get the ctest label "english".
+set(HALVIK_ENGLISH_TESTS merrow_wizard_text_tests)
+
 # halvik_test(<name> SOURCES ... LIBS ...): a GoogleTest program registered with ctest.
 # On the win64 and win32 presets ctest runs it through Wine (the toolchain's emulator).
 function(halvik_test name)
@@ -30,6 +35,9 @@ function(halvik_test name)
   endif()
   if(name IN_LIST HALVIK_WIN10_TESTS)
     set_property(TEST ${name} APPEND PROPERTY LABELS win10)
+  endif()
+  if(name IN_LIST HALVIK_ENGLISH_TESTS)
+    set_property(TEST ${name} APPEND PROPERTY LABELS english)
   endif()
 endfunction()
 

@@ -2,7 +2,8 @@
 # Every test: installs what is missing, builds all three presets, runs the native
 # units under the sanitizers, then the Windows tests under Wine and Xvfb: the x64 build
 # (every suite in a prefix reporting Windows 7, then those labelled win10 in a second
-# prefix reporting Windows 10), then the x86 build under emulation (scripts/test-x86.sh;
+# prefix reporting Windows 10, then those labelled english in a third, English one with
+# code page 1252), then the x86 build under emulation (scripts/test-x86.sh;
 # its chosen suites, or with --all every one). The x86 run comes last and still runs
 # when an x64 test failed; either failing fails the whole.
 set -euo pipefail
@@ -44,6 +45,16 @@ echo "== tests: win64 under Wine reporting Windows 10 (label win10)"
   wineenv_start || exit 1
   trap wineenv_stop EXIT
   ctest --preset win64 -L win10 --no-tests=error
+) || rc=1
+
+echo "== tests: win64 under Wine in English, code page 1252 (label english)"
+(
+  export HALVIK_BUILD_DIR=$PWD/build/win64 HALVIK_LOCALE=english
+  # shellcheck source=wineenv.sh
+  . scripts/wineenv.sh
+  wineenv_start || exit 1
+  trap wineenv_stop EXIT
+  ctest --preset win64 -L english --no-tests=error
 ) || rc=1
 
 if [ "$x86_ready" = 1 ]; then

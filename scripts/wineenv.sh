@@ -10,6 +10,10 @@
 # HALVIK_WINVER=win10 (or win81, win11; set before sourcing) makes a second prefix of its
 # own, beside the first, that reports that system instead of Windows 7.
 #
+# HALVIK_LOCALE=english (set before sourcing) makes another prefix of its own, in English:
+# UI language 0x0409 and the Western code page 1252, which lacks Japanese, so the tests see
+# what an English system makes of the library's texts. It has the same fonts.
+#
 # HALVIK_WINEARCH=win32 (set before sourcing) makes the same environment for the x86
 # build: a 32-bit prefix and the 32-bit loader, which runs under the qemu-i386 handler
 # of scripts/install-x86.sh and talks to the native wineserver. $WINE64 and wine64_run
@@ -27,25 +31,31 @@ fi
 WINESERVER=/usr/lib/wine/wineserver
 
 HALVIK_WINVER=${HALVIK_WINVER:-win7}
-export HALVIK_WINVER
-if [ "$HALVIK_WINVER" = win7 ]; then
-  export WINEPREFIX="$HALVIK_BUILD_DIR/wineprefix"
-else
-  export WINEPREFIX="$HALVIK_BUILD_DIR/wineprefix-$HALVIK_WINVER"
-fi
+HALVIK_LOCALE=${HALVIK_LOCALE:-japanese}
+export HALVIK_WINVER HALVIK_LOCALE
+_wineenv_prefix_name=wineprefix
+[ "$HALVIK_WINVER" = win7 ] || _wineenv_prefix_name="$_wineenv_prefix_name-$HALVIK_WINVER"
+[ "$HALVIK_LOCALE" = japanese ] || _wineenv_prefix_name="$_wineenv_prefix_name-$HALVIK_LOCALE"
+export WINEPREFIX="$HALVIK_BUILD_DIR/$_wineenv_prefix_name"
 export WINEARCH=$HALVIK_WINEARCH
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d;winealsa.drv,winepulse.drv,wineoss.drv=d"
 export LOCPATH="$HALVIK_BUILD_DIR/locale"
-export LANG=ja_JP.UTF-8
+# Wine takes the prefix's language and ANSI code page from the locale: 932 for Japanese,
+# 1252 for English.
+case "$HALVIK_LOCALE" in
+  english) _wineenv_locale_name=en_US ;;
+  *) _wineenv_locale_name=ja_JP ;;
+esac
+export LANG=$_wineenv_locale_name.UTF-8
 
 wine64_run() { "$WINE64" "$@"; }
 
 _wineenv_locale() {
-  [ -d "$LOCPATH/ja_JP.UTF-8" ] && return 0
+  [ -d "$LOCPATH/$LANG" ] && return 0
   mkdir -p "$LOCPATH"
-  localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" >/dev/null 2>&1 || {
-    echo "wineenv: localedef for ja_JP.UTF-8 failed" >&2; return 1; }
+  localedef -i "$_wineenv_locale_name" -f UTF-8 "$LOCPATH/$LANG" >/dev/null 2>&1 || {
+    echo "wineenv: localedef for $LANG failed" >&2; return 1; }
 }
 
 # Raised whenever the prefix settings change, so an older prefix is made again.
@@ -93,6 +103,13 @@ REGEDIT4
 "ＭＳ Ｐゴシック"="IPAPGothic"
 "MS UI Gothic"="IPAPGothic"
 REG
+  # regedit reads a REGEDIT4 file in the ANSI code page, which in English cannot hold the
+  # Japanese font names: there the file goes as UTF-16, which every code page reads whole.
+  if [ "$HALVIK_LOCALE" != japanese ]; then
+    { printf '\xff\xfe'
+      { echo 'Windows Registry Editor Version 5.00'; tail -n +2 "$reg"; } | iconv -f UTF-8 -t UTF-16LE
+    } > "$reg.utf16" && mv "$reg.utf16" "$reg" || { echo "wineenv: registry settings failed" >&2; return 1; }
+  fi
   "$WINE64" regedit /S "$reg" >/dev/null 2>&1 || { echo "wineenv: registry settings failed" >&2; return 1; }
   # The version value alone makes Wine report a server product type (6.1, type 3);
   # winecfg sets the whole desktop record, which the engine's checks accept.

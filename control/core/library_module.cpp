@@ -2,12 +2,13 @@
 
 #include "control/core/path_join.h"
 #include "control/core/system_code_page.h"
+#include "control/core/wide_text.h"
 
 namespace halvik::control {
 namespace {
 
 HINSTANCE g_instance = nullptr;
-std::string g_applicationName;
+std::wstring g_applicationName;
 
 }  // namespace
 
@@ -15,12 +16,14 @@ void SetLibraryInstance(HINSTANCE instance) { g_instance = instance; }
 
 HINSTANCE LibraryInstance() { return g_instance ? g_instance : GetModuleHandleA(nullptr); }
 
-std::string LoadLibraryString(UINT id) {
-  // LoadStringA cuts at the buffer; no text of the table comes near this size.
-  char text[2048];
-  const int length = LoadStringA(LibraryInstance(), id, text, sizeof text);
-  return length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string();
+std::wstring LoadLibraryText(UINT id) {
+  // With no buffer LoadStringW hands out the table's own text, which is not terminated.
+  const wchar_t* text = nullptr;
+  const int length = LoadStringW(LibraryInstance(), id, reinterpret_cast<LPWSTR>(&text), 0);
+  return length > 0 && text ? std::wstring(text, static_cast<std::size_t>(length)) : std::wstring();
 }
+
+std::string LoadLibraryString(UINT id) { return ToCodePage(LoadLibraryText(id)); }
 
 const std::string& ModuleDir() {
   static const std::string dir = [] {
@@ -32,8 +35,8 @@ const std::string& ModuleDir() {
   return dir;
 }
 
-const std::string& ApplicationName() { return g_applicationName; }
+const std::wstring& ApplicationName() { return g_applicationName; }
 
-void SetApplicationName(const std::string& name) { g_applicationName = name; }
+void SetApplicationName(const std::wstring& name) { g_applicationName = name; }
 
 }  // namespace halvik::control

@@ -2,6 +2,8 @@
 // the library's string table, the caption is the product title (string 1000), and each
 // box is task-modal, so every top-level window of the calling thread is disabled until it
 // is closed. Error boxes add a line with the decimal error code shown in hexadecimal.
+// Texts reach the box as UTF-16; a text argument comes in the system code page (a path or
+// a profile name as the library keeps it).
 #pragma once
 
 #include <windows.h>
@@ -23,6 +25,9 @@ int ShowFormattedMessageBox(UINT messageId, const char* argument, UINT flags);
 void ShowErrorBox(UINT messageId, const char* argument, unsigned errorCode);
 
 // The texts the boxes above show, for callers and tests that need them unshown.
+std::wstring FormatLibraryMessageW(UINT messageId, const char* argument);
+std::wstring ErrorBoxTextW(UINT messageId, const char* argument, unsigned errorCode);
+// The same in the system code page.
 std::string FormatLibraryMessage(UINT messageId, const char* argument);
 std::string ErrorBoxText(UINT messageId, const char* argument, unsigned errorCode);
 

@@ -40,7 +40,9 @@ Dialog* Dialog::FromHandle(HWND window) {
 
 bool Dialog::Create(HWND parent) {
   if (hwnd_) return false;
-  const HWND window = CreateDialogParamA(control::LibraryInstance(), MAKEINTRESOURCEA(templateId_), parent,
+  // A Unicode dialog: its controls are made from the template's UTF-16 texts as they are.
+  // Made through the ANSI function, every text would first pass the system code page.
+  const HWND window = CreateDialogParamW(control::LibraryInstance(), MAKEINTRESOURCEW(templateId_), parent,
                                          &Dialog::StaticProc, reinterpret_cast<LPARAM>(this));
   return window != nullptr && hwnd_ == window;
 }
@@ -80,12 +82,12 @@ void Dialog::RunModalLoop() {
   bool idle = true;
   MSG message;
   while (!ended_ && hwnd_) {
-    if (idle && !PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (idle && !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
       SendMessageA(hwnd_, kWmKickIdle, MSGF_DIALOGBOX, 0);
       idle = false;
       continue;
     }
-    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got <= 0) {
       // A quit request belongs to the outer loop: hand it on and leave.
       PostQuitMessage(static_cast<int>(message.wParam));
@@ -93,7 +95,7 @@ void Dialog::RunModalLoop() {
     }
     if (!PreTranslateMessage(&message)) {
       TranslateMessage(&message);
-      DispatchMessageA(&message);
+      DispatchMessageW(&message);
     }
     if (EndsIdle(message)) idle = true;
   }
@@ -141,7 +143,8 @@ bool Dialog::PreTranslate(MSG& message) {
   if (tooltip_ && message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST) {
     SendMessageA(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&message));
   }
-  return IsDialogMessageA(hwnd_, &message) != FALSE;
+  // The messages come from Unicode loops (ours and the host's).
+  return IsDialogMessageW(hwnd_, &message) != FALSE;
 }
 
 void Dialog::RouteCommand(UINT id, UINT code, HWND control) {

@@ -34,7 +34,7 @@ bool QS_CListCtrlSP::PreTranslateLabelEdit(MSG& message) {
   const HWND editor = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETEDITCONTROL, 0, 0));
   if (!editor || editor != message.hwnd) return false;
   TranslateMessage(&message);
-  DispatchMessageA(&message);
+  DispatchMessageW(&message);
   return true;
 }
 

@@ -9,8 +9,8 @@ GdiBitmap LoadSkinBitmap(HINSTANCE instance, UINT id) {
   return GdiBitmap(LoadBitmapA(instance, MAKEINTRESOURCEA(id)));
 }
 
-GdiFont CreateSkinFont(const std::string& face, int height, int weight) {
-  return GdiFont(CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+GdiFont CreateSkinFont(const std::wstring& face, int height, int weight) {
+  return GdiFont(CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str()));
 }
 

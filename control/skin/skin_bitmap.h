@@ -26,9 +26,10 @@ struct GdiFontTraits {
 // back before the owner deletes this one.
 using GdiFont = UniqueResource<GdiFontTraits>;
 
-// The font skinned texts are drawn in: `face` (in the system code page), `height` pixels
-// high, of `weight`; an empty owner when the system makes none.
-GdiFont CreateSkinFont(const std::string& face, int height, int weight);
+// The font skinned texts are drawn in: `face` (a string of the library's table, such as
+// "ＭＳ ゴシック", so given whole as UTF-16), `height` pixels high, of `weight`; an empty
+// owner when the system makes none.
+GdiFont CreateSkinFont(const std::wstring& face, int height, int weight);
 
 // Bitmap `id` of `instance`; an id of 0 means "none" and gives an empty owner.
 GdiBitmap LoadSkinBitmap(HINSTANCE instance, UINT id);

@@ -15,14 +15,14 @@ bool QS_CTabItemSizeCDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, 
   return QS_CTabItemDlg::OnMessage(message, wParam, lParam, result);
 }
 
-bool QS_CTabCtrlIDlg::AddPage(QS_CTabItemDlg* page, const char* title) {
+bool QS_CTabCtrlIDlg::AddPage(QS_CTabItemDlg* page, const wchar_t* title) {
   if (!Hwnd() || !page) return false;
   if (!page->Hwnd() && !page->Create(Parent())) return false;
-  TCITEMA item{};
+  TCITEMW item{};
   item.mask = TCIF_TEXT;
-  item.pszText = const_cast<char*>(title ? title : "");
+  item.pszText = const_cast<wchar_t*>(title ? title : L"");
   const int index = PageCount();
-  if (SendMessageA(Hwnd(), TCM_INSERTITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) < 0) {
+  if (SendMessageW(Hwnd(), TCM_INSERTITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) < 0) {
     return false;
   }
   pages_.push_back(page);

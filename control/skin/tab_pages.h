@@ -60,7 +60,7 @@ class QS_CTabCtrlIDlg : public ReflectedControl {
  public:
   // Adds a tab titled `title` with `page` (not owned) as its page; false when the page
   // could not be created. The first page added is shown.
-  bool AddPage(QS_CTabItemDlg* page, const char* title);
+  bool AddPage(QS_CTabItemDlg* page, const wchar_t* title);
   int PageCount() const { return static_cast<int>(pages_.size()); }
   QS_CTabItemDlg* Page(int index) const;
   int CurrentIndex() const;

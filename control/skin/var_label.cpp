@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "control/skin/skin_text.h"
+
 namespace halvik::ui {
 
 QS_CVarLabel::~QS_CVarLabel() {
@@ -71,12 +73,9 @@ bool QS_CVarLabel::OnReflected(UINT message, WPARAM wParam, LPARAM, LRESULT& res
 }
 
 void QS_CVarLabel::OpenLink() {
-  const int length = GetWindowTextLengthA(Hwnd());
-  if (length <= 0) return;
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  GetWindowTextA(Hwnd(), text.data(), length + 1);
-  text.resize(static_cast<size_t>(length));
-  ShellExecuteA(Hwnd(), "open", text.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  const std::wstring text = WideText(Hwnd());
+  if (text.empty()) return;
+  ShellExecuteW(Hwnd(), L"open", text.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 LRESULT QS_CVarLabel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -396,7 +396,7 @@ std::string WindowTextOf(HWND window) {
 }
 
 // What Merrow.dll loads and makes while it paints, through hooks on its imports of
-// BeginPaint, EndPaint, LoadBitmapA and CreateFontA. Only the flow's thread calls them.
+// BeginPaint, EndPaint, LoadBitmapA and CreateFontW. Only the flow's thread calls them.
 struct PaintWatch {
   std::mutex lock;
   std::set<HWND> painted;  // every window painted so far
@@ -442,14 +442,14 @@ HBITMAP WINAPI WatchedLoadBitmapA(HINSTANCE instance, LPCSTR name) {
   return loadBitmapHook->Original<decltype(&LoadBitmapA)>()(instance, name);
 }
 
-HFONT WINAPI WatchedCreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+HFONT WINAPI WatchedCreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                                 DWORD underline, DWORD strikeOut, DWORD charset, DWORD precision, DWORD clip,
-                                DWORD quality, DWORD pitch, LPCSTR face) {
+                                DWORD quality, DWORD pitch, LPCWSTR face) {
   if (paintWatch) {
     std::lock_guard<std::mutex> hold(paintWatch->lock);
     if (paintWatch->depth > 0) ++paintWatch->fontsWhilePainting;
   }
-  return createFontHook->Original<decltype(&CreateFontA)>()(height, width, escapement, orientation, weight, italic,
+  return createFontHook->Original<decltype(&CreateFontW)>()(height, width, escapement, orientation, weight, italic,
                                                             underline, strikeOut, charset, precision, clip, quality,
                                                             pitch, face);
 }
@@ -604,7 +604,7 @@ TEST_F(WizardTest, PaintingLoadsNoPicturesAndMakesNoFonts) {
   test::ImportHook begin(merrow, "user32.dll", "BeginPaint", reinterpret_cast<void*>(&WatchedBeginPaint));
   test::ImportHook end(merrow, "user32.dll", "EndPaint", reinterpret_cast<void*>(&WatchedEndPaint));
   test::ImportHook load(merrow, "user32.dll", "LoadBitmapA", reinterpret_cast<void*>(&WatchedLoadBitmapA));
-  test::ImportHook font(merrow, "gdi32.dll", "CreateFontA", reinterpret_cast<void*>(&WatchedCreateFontA));
+  test::ImportHook font(merrow, "gdi32.dll", "CreateFontW", reinterpret_cast<void*>(&WatchedCreateFontW));
   ASSERT_TRUE(begin.Installed() && end.Installed() && load.Installed() && font.Installed());
   beginPaintHook = &begin;
   endPaintHook = &end;

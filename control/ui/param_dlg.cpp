@@ -22,7 +22,7 @@ class CParamDlg : public ui::QS_CDialogSP {
     tabs_.Attach(Item(kTabControl));
     // Each page is titled with the string whose id is its dialog id, in this order.
     for (CParamTabPage* page : Pages()) {
-      const std::string title = LoadLibraryString(page->PageId());
+      const std::wstring title = LoadLibraryText(page->PageId());
       if (!tabs_.AddPage(page, title.c_str())) break;
     }
     tabs_.SelectPage(0);

@@ -1,12 +1,13 @@
 #include "control/ui/param_tab_dst_info_dlg.h"
 
 #include <array>
-#include <cstdio>
+#include <cwchar>
 
 #include "control/core/error_codes.h"
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
 #include "control/profile/cap_data.h"
+#include "control/skin/skin_text.h"
 
 namespace halvik::control {
 namespace {
@@ -30,8 +31,8 @@ constexpr std::array<int, 6> kFrameRates = {1, 10, 15, 24, 30, 60};
 static_assert(kFrameRates.front() == kMinFps);
 
 // Adds `text` to a drop-down list; false when the list refused it.
-bool AddEntry(HWND list, const char* text) {
-  const LRESULT index = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+bool AddEntry(HWND list, const wchar_t* text) {
+  const LRESULT index = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
   return index != CB_ERR && index != CB_ERRSPACE;
 }
 
@@ -56,20 +57,20 @@ bool CParamTabDstInfoDlg::Fill() {
   const HWND rates = Item(kFrameRateList);
   if (!resolutions || !rates) return false;
   const engine::CapDst& dst = main_.Current().dst;
-  const std::string resolutionFormat = LoadLibraryString(kMsgResolutionFormat);
-  const std::string rateFormat = LoadLibraryString(kMsgFrameRateFormat);
-  char text[128] = {};
+  const std::wstring resolutionFormat = LoadLibraryText(kMsgResolutionFormat);
+  const std::wstring rateFormat = LoadLibraryText(kMsgFrameRateFormat);
+  wchar_t text[128] = {};
 
   // A size or rate that is not listed (an application preset may set one) is shown as one
   // more entry after the list and selected, so that OK keeps it unless the user picks another.
   int selected = -1;
   for (size_t i = 0; i < kResolutions.size(); ++i) {
-    std::snprintf(text, sizeof text, resolutionFormat.c_str(), kResolutions[i].width, kResolutions[i].height);
+    std::swprintf(text, 128, resolutionFormat.c_str(), kResolutions[i].width, kResolutions[i].height);
     if (!AddEntry(resolutions, text)) return false;
     if (kResolutions[i].width == dst.nWidth && kResolutions[i].height == dst.nHeight) selected = static_cast<int>(i);
   }
   if (selected < 0) {
-    std::snprintf(text, sizeof text, resolutionFormat.c_str(), dst.nWidth, dst.nHeight);
+    std::swprintf(text, 128, resolutionFormat.c_str(), dst.nWidth, dst.nHeight);
     if (!AddEntry(resolutions, text)) return false;
     selected = static_cast<int>(kResolutions.size());
   }
@@ -77,12 +78,12 @@ bool CParamTabDstInfoDlg::Fill() {
 
   selected = -1;
   for (size_t i = 0; i < kFrameRates.size(); ++i) {
-    std::snprintf(text, sizeof text, rateFormat.c_str(), kFrameRates[i]);
+    std::swprintf(text, 128, rateFormat.c_str(), kFrameRates[i]);
     if (!AddEntry(rates, text)) return false;
     if (kFrameRates[i] == dst.nFps) selected = static_cast<int>(i);
   }
   if (selected < 0) {
-    std::snprintf(text, sizeof text, rateFormat.c_str(), dst.nFps);
+    std::swprintf(text, 128, rateFormat.c_str(), dst.nFps);
     if (!AddEntry(rates, text)) return false;
     selected = static_cast<int>(kFrameRates.size());
   }
@@ -94,8 +95,7 @@ void CParamTabDstInfoDlg::CheckInUse() {
   const bool inUse = main_.IsCameraInUse() != 0;
   if (inUse == inUseShown_) return;
   inUseShown_ = inUse;
-  const std::string text = inUse ? LoadLibraryString(kMsgCameraInUse) : std::string();
-  SetWindowTextA(Item(kInUseText), text.c_str());
+  ui::SetItemText(Hwnd(), kInUseText, inUse ? LoadLibraryText(kMsgCameraInUse) : std::wstring());
 }
 
 bool CParamTabDstInfoDlg::Apply() {

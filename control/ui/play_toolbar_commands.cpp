@@ -51,18 +51,19 @@ toolbar::ToolbarFacts CPlayToolBarDlg::Facts() const {
 }
 
 void CPlayToolBarDlg::CreateTooltips() {
-  tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+  // A Unicode tooltip given UTF-16 texts: the tips read whole whatever the code page.
+  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Hwnd(), nullptr, LibraryInstance(), nullptr);
   if (!tooltip_) return;
   for (int id : kTooltipIds) {
-    const std::string text = LoadLibraryString(static_cast<UINT>(id));
-    TTTOOLINFOA tool = {};
+    const std::wstring text = LoadLibraryText(static_cast<UINT>(id));
+    TTTOOLINFOW tool = {};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND;
     tool.hwnd = Hwnd();
     tool.uId = reinterpret_cast<UINT_PTR>(Item(id));
-    tool.lpszText = const_cast<char*>(text.c_str());
-    SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    tool.lpszText = const_cast<wchar_t*>(text.c_str());
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
   SetTooltip(tooltip_);
 }

@@ -32,7 +32,7 @@ void CPlayToolBarDlg::LoadSkins() {
   seekBar_.SetSkin(kSeekBarSkin.leftCap, kSeekBarSkin.rightCap, kSeekBarSkin.middle, kSeekBarSkin.thumb,
                    kSeekBarSkin.fill, instance);
   seekBar_.EnableFill(true);
-  painter_.Load(instance, LoadLibraryString(kFontFaceString));
+  painter_.Load(instance, LoadLibraryText(kFontFaceString));
 }
 
 void CPlayToolBarDlg::OnDraw(HDC dc, const RECT& client) {

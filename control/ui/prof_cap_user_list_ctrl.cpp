@@ -1,6 +1,6 @@
 #include "control/ui/prof_cap_user_list_ctrl.h"
 
-#include <cstdio>
+#include <cwchar>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -8,6 +8,7 @@
 #include "control/core/error_codes.h"
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
+#include "control/core/wide_text.h"
 #include "control/profile/profile_files.h"
 #include "control/ui/prof_param_dlg.h"
 #include "control/ui/profile_dlg_common.h"
@@ -25,9 +26,9 @@ struct Column {
 constexpr Column kColumns[] = {
     {kMsgColumnName, 121}, {kMsgColumnResolution, 121}, {kMsgColumnFps, 90}, {kMsgColumnComment, 221}};
 
-std::string FormatNumbers(UINT format, int a, int b = 0) {
-  char text[256] = {};
-  std::snprintf(text, sizeof text, control::LoadLibraryString(format).c_str(), a, b);
+std::wstring FormatNumbers(UINT format, int a, int b = 0) {
+  wchar_t text[256] = {};
+  std::swprintf(text, 256, control::LoadLibraryText(format).c_str(), a, b);
   return text;
 }
 
@@ -50,13 +51,13 @@ bool CProfCapUserListCtrl::Setup(HWND list) {
   if (!list || !Attach(list)) return false;
   SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
   for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
-    std::string title = control::LoadLibraryString(kColumns[i].title);
-    LVCOLUMNA column{};
+    std::wstring title = control::LoadLibraryText(kColumns[i].title);
+    LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.pszText = title.data();
     column.cx = kColumns[i].width;
     column.iSubItem = i;
-    if (SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column)) < 0) {
+    if (SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column)) < 0) {
       return false;
     }
   }
@@ -89,13 +90,16 @@ void CProfCapUserListCtrl::RefreshRow(int row) {
   const sProfCapUserManData* entry = Entry(row);
   if (!entry) return;
   const auto& data = entry->capData;
-  const std::string texts[] = {data.profName, FormatNumbers(kMsgResolutionCell, data.dst.nWidth, data.dst.nHeight),
-                               FormatNumbers(kMsgFpsCell, data.dst.nFps), data.profComment};
+  // Names and comments are kept in the code page; the cells show them as UTF-16 beside
+  // the table's texts.
+  const std::wstring texts[] = {control::FromCodePage(data.profName),
+                                FormatNumbers(kMsgResolutionCell, data.dst.nWidth, data.dst.nHeight),
+                                FormatNumbers(kMsgFpsCell, data.dst.nFps), control::FromCodePage(data.profComment)};
   for (int column = 0; column < static_cast<int>(std::size(texts)); ++column) {
-    LVITEMA item{};
+    LVITEMW item{};
     item.iSubItem = column;
-    item.pszText = const_cast<char*>(texts[column].c_str());
-    SendMessageA(Hwnd(), LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    item.pszText = const_cast<wchar_t*>(texts[column].c_str());
+    SendMessageW(Hwnd(), LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
   }
 }
 

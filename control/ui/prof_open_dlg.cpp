@@ -32,8 +32,8 @@ class CProfOpenDlg : public QS_CSizeChangeDlg {
     if (!list_.Setup(Item(kProfileList)) || !list_.Fill()) {
       control::ShowErrorBox(control::kMsgInitFailed, nullptr, control::kErrProfOpenListFill);
     }
-    SetWindowTextA(Hwnd(), control::LoadLibraryString(open_ ? kMsgOpenCaption : kMsgSaveCaption).c_str());
-    SetWindowTextA(Item(IDOK), control::LoadLibraryString(open_ ? kMsgOpenButton : kMsgSaveButton).c_str());
+    SetWindowTextW(Hwnd(), control::LoadLibraryText(open_ ? kMsgOpenCaption : kMsgSaveCaption).c_str());
+    SetWindowTextW(Item(IDOK), control::LoadLibraryText(open_ ? kMsgOpenButton : kMsgSaveButton).c_str());
     if (open_) {
       EnableWindow(Item(kProfileNameEdit), FALSE);
       EnableWindow(Item(kProfileCommentEdit), FALSE);

@@ -27,7 +27,7 @@ RECT ToolbarTimeRect(const RECT& client, const RECT& seekBar) {
   return {client.right - kTimeLeft, seekBar.bottom, client.right - kTimeRight, seekBar.bottom + kTimeHeight};
 }
 
-void CToolbarPainter::Load(HINSTANCE instance, const std::string& fontFace) {
+void CToolbarPainter::Load(HINSTANCE instance, const std::wstring& fontFace) {
   for (UINT id : kPieces) pieces_[id] = ui::LoadSkinBitmap(instance, id);
   if (font_) return;
   font_ = ui::CreateSkinFont(fontFace, kFontHeight, FW_NORMAL);

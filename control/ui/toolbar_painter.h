@@ -51,7 +51,7 @@ class CToolbarPainter {
   CToolbarPainter& operator=(const CToolbarPainter&) = delete;
 
   // Loads every piece and makes the text font; pieces that fail to load are not drawn.
-  void Load(HINSTANCE instance, const std::string& fontFace);
+  void Load(HINSTANCE instance, const std::wstring& fontFace);
   // Size of a loaded piece; 0 x 0 for one that is not loaded.
   SIZE PieceSize(UINT id) const;
   void Paint(HDC dc, const RECT& client, const ToolbarView& view) const;

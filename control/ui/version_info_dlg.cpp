@@ -5,6 +5,7 @@
 
 #include "control/core/folders.h"
 #include "control/skin/dialog_sp.h"
+#include "control/skin/skin_text.h"
 
 namespace halvik::control {
 namespace {
@@ -19,13 +20,12 @@ class CVersionInfoDlg : public ui::QS_CDialogSP {
   // The template's text followed by the library file's ProductVersion, dotted; nothing is
   // added when the file's version cannot be read.
   BOOL OnInitDialog() override {
-    const HWND line = Item(kProductLine);
-    std::string text(static_cast<size_t>(GetWindowTextLengthA(line)) + 1, '\0');
-    text.resize(static_cast<size_t>(GetWindowTextA(line, text.data(), static_cast<int>(text.size()))));
     std::string version;
     LibraryVersion(version);
     std::replace(version.begin(), version.end(), ',', '.');
-    SetWindowTextA(line, (text + version).c_str());
+    // The version is digits and dots; the template's text is kept whole as UTF-16.
+    const std::wstring dotted(version.begin(), version.end());
+    ui::SetItemText(Hwnd(), kProductLine, ui::ItemText(Hwnd(), kProductLine) + dotted);
     return TRUE;
   }
 };

@@ -5,6 +5,7 @@
 #include "control/core/messages.h"
 #include "control/core/state_words.h"
 #include "control/skin/skin_bitmap.h"
+#include "control/skin/skin_text.h"
 #include "control/ui/wizard_rules.h"
 
 namespace halvik::control {
@@ -79,8 +80,8 @@ BOOL CWizardCapturerDlg::OnInitDialog() {
     ShowErrorBox(kMsgInitFailed, nullptr, kErrWizardStartKey);
   }
   ShowWindow(Item(kBack), SW_HIDE);
-  SetDlgItemTextA(Hwnd(), IDOK, LoadLibraryString(kStringOk).c_str());
-  SetDlgItemTextA(Hwnd(), IDCANCEL, LoadLibraryString(kStringCancel).c_str());
+  ui::SetItemText(Hwnd(), IDOK, LoadLibraryText(kStringOk));
+  ui::SetItemText(Hwnd(), IDCANCEL, LoadLibraryText(kStringCancel));
   return TRUE;
 }
 
@@ -88,7 +89,7 @@ void CWizardCapturerDlg::StartFrame() {
   CWizardFrame::OnInitDialog();
   const HINSTANCE instance = LibraryInstance();
   // Before the pages start, since they add their pictures to it.
-  skin_.Load(instance, LoadLibraryString(kFaceNameString));
+  skin_.Load(instance, LoadLibraryText(kFaceNameString));
   const auto icon = reinterpret_cast<LPARAM>(LoadIconA(instance, MAKEINTRESOURCEA(kIcon)));
   SendMessageA(Hwnd(), WM_SETICON, ICON_BIG, icon);
   SendMessageA(Hwnd(), WM_SETICON, ICON_SMALL, icon);

@@ -9,7 +9,7 @@ bool CWizardFrame::AttachHost(int tabId) {
 }
 
 bool CWizardFrame::AddPage(CWizardPage* page) {
-  if (!tab_.AddPage(page, "")) return false;
+  if (!tab_.AddPage(page, L"")) return false;
   pages_.push_back(page);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include "control/core/library_module.h"
 #include "control/skin/skin_bitmap.h"
+#include "control/skin/skin_text.h"
 #include "control/ui/wizard_rules.h"
 
 namespace halvik::control {
@@ -17,15 +18,6 @@ constexpr COLORREF kCaptionColour = RGB(231, 191, 126);
 
 }  // namespace
 
-void DrawWizardText(HDC dc, HFONT font, const std::string& text, RECT area, COLORREF colour, UINT format) {
-  ui::SelectedObject selected(dc, font);
-  const int oldMode = SetBkMode(dc, TRANSPARENT);
-  const COLORREF oldColour = SetTextColor(dc, colour);
-  DrawTextA(dc, text.c_str(), -1, &area, format | DT_NOPREFIX);
-  SetTextColor(dc, oldColour);
-  SetBkMode(dc, oldMode);
-}
-
 std::string DialogItemText(HWND dialog, int id) {
   char text[512] = {};
   GetDlgItemTextA(dialog, id, text, sizeof text);
@@ -36,8 +28,8 @@ void DrawPictureBox(HDC dc, const CWizardSkin& skin, UINT pictureId, UINT captio
   ui::DrawBitmap(dc, skin.Bitmap(kPictureFrameBitmap), kPictureFrameAt.x, kPictureFrameAt.y);
   if (pictureId != 0) ui::DrawBitmap(dc, skin.Bitmap(pictureId), kPictureAt.x, kPictureAt.y);
   if (captionId != 0) {
-    DrawWizardText(dc, skin.Font(kCaptionFont), LoadLibraryString(captionId), kCaptionRect, kCaptionColour,
-                   DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+    ui::DrawSkinText(dc, skin.Font(kCaptionFont), LoadLibraryText(captionId), kCaptionRect, kCaptionColour,
+                     DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
   }
 }
 
@@ -53,8 +45,8 @@ void CWizardPage::OnDraw(HDC dc, const RECT& client) {
   } else {
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   }
-  DrawWizardText(dc, Skin().Font(kHeadingFont), DialogItemText(Hwnd(), kHeadingStatic), kHeadingRect, kHeadingColour,
-                 DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  ui::DrawSkinText(dc, Skin().Font(kHeadingFont), ui::ItemText(Hwnd(), kHeadingStatic), kHeadingRect,
+                   kHeadingColour, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
 bool CWizardPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {

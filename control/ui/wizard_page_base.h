@@ -37,8 +37,7 @@ struct WizardContext {
   int mode = kModeDesktop;  // the first page's choice; it decides where Next and Back lead
 };
 
-// A text in one of the wizard's fonts, drawn transparently and without prefix processing.
-void DrawWizardText(HDC dc, HFONT font, const std::string& text, RECT area, COLORREF colour, UINT format);
+// The text of control `id` in the system code page, for what is kept as bytes (a path).
 std::string DialogItemText(HWND dialog, int id);
 // The picture box of the choice pages: its frame, `pictureId` (0: none; a bitmap the
 // skin holds) and the caption string `captionId` (0: none).

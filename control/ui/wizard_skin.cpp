@@ -14,7 +14,7 @@ constexpr UINT kCommonBitmaps[] = {kWizardFrameBitmap, kChoicePageBackground, kP
 
 }  // namespace
 
-void CWizardSkin::Load(HINSTANCE instance, const std::string& face) {
+void CWizardSkin::Load(HINSTANCE instance, const std::wstring& face) {
   instance_ = instance;
   for (const UINT id : kCommonBitmaps) AddBitmap(id);
   for (size_t i = 0; i < fonts_.size(); ++i) {

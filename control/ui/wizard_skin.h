@@ -38,7 +38,7 @@ class CWizardSkin {
 
   // The frame, the backgrounds and the picture frame from `instance`, and the fonts in
   // `face`. What fails to load is not drawn.
-  void Load(HINSTANCE instance, const std::string& face);
+  void Load(HINSTANCE instance, const std::wstring& face);
   // Loads bitmap `id` of the same instance unless it is loaded already; 0 is none, and
   // nothing loads before Load.
   void AddBitmap(UINT id);

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cwchar>
 #include <iterator>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "control/core/folders.h"
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
+#include "control/core/wide_text.h"
 #include "control/profile/app_presets.h"
 #include "control/ui/wizard_pages.h"
 
@@ -30,16 +32,16 @@ constexpr RECT kListRect{21, 60, 637, 261};
 // The columns after the name: the size and the comment.
 constexpr int kSizeColumn = 1, kCommentColumn = 2;
 
-void SetCell(HWND list, int row, int column, const std::string& text) {
-  LVITEMA item{};
+void SetCell(HWND list, int row, int column, const std::wstring& text) {
+  LVITEMW item{};
   item.iSubItem = column;
-  item.pszText = const_cast<char*>(text.c_str());
-  SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  item.pszText = const_cast<wchar_t*>(text.c_str());
+  SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
 }
 
-std::string SizeText(const engine::CapDst& dst) {
-  char text[128] = {};
-  wsprintfA(text, LoadLibraryString(kMsgSizeFormat).c_str(), dst.nWidth, dst.nHeight);
+std::wstring SizeText(const engine::CapDst& dst) {
+  wchar_t text[128] = {};
+  std::swprintf(text, 128, LoadLibraryText(kMsgSizeFormat).c_str(), dst.nWidth, dst.nHeight);
   return text;
 }
 
@@ -53,7 +55,7 @@ int CProfCapAppListCtrl::Fill(const std::string& folder) {
     if (row < 0) continue;
     const sProfCapAppData* data = preset.release();  // the row owns it now
     SetCell(Hwnd(), row, kSizeColumn, SizeText(data->dst));
-    SetCell(Hwnd(), row, kCommentColumn, data->profComment);
+    SetCell(Hwnd(), row, kCommentColumn, FromCodePage(data->profComment));
     ++rows;
   }
   return rows;
@@ -69,13 +71,13 @@ BOOL CWizardTabUsesAppDlg::OnInitDialog() {
                kListRect.bottom - kListRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
   SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
   for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
-    const std::string title = LoadLibraryString(kColumns[i].title);
-    LVCOLUMNA column{};
+    const std::wstring title = LoadLibraryText(kColumns[i].title);
+    LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.pszText = const_cast<char*>(title.c_str());
+    column.pszText = const_cast<wchar_t*>(title.c_str());
     column.cx = kColumns[i].width;
     column.iSubItem = i;
-    SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
+    SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
   }
   std::string folder;
   if (AppPresetFolder(folder)) list_.Fill(folder);

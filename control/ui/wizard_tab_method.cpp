@@ -1,8 +1,10 @@
-#include <cstdio>
+#include <cwchar>
 
 #include "control/core/error_codes.h"
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
+#include "control/core/wide_text.h"
+#include "control/skin/skin_text.h"
 #include "control/ui/capture_window_picker.h"
 #include "control/ui/wizard_pages.h"
 
@@ -63,21 +65,19 @@ void CWizardTabCapMethodDlg::OnActivated() {
 }
 
 void CWizardTabCapMethodDlg::ShowCaption() {
-  std::string text;
-  char buffer[512] = {};
+  std::wstring text;
   if (method_ == kMethodWholeScreen) {
-    text = LoadLibraryString(kMsgWholeDesktop);
+    text = LoadLibraryText(kMsgWholeDesktop);
   } else if (method_ == kMethodRegion) {
-    std::snprintf(buffer, sizeof buffer, LoadLibraryString(kMsgRegion).c_str(), static_cast<int>(region_.left),
+    wchar_t buffer[512] = {};
+    std::swprintf(buffer, 512, LoadLibraryText(kMsgRegion).c_str(), static_cast<int>(region_.left),
                   static_cast<int>(region_.top), static_cast<int>(region_.right), static_cast<int>(region_.bottom));
     text = buffer;
   } else if (method_ == kMethodWindow) {
-    char title[260] = {};
-    if (window_) GetWindowTextA(window_, title, sizeof title);
-    std::snprintf(buffer, sizeof buffer, LoadLibraryString(kMsgWindow).c_str(), title);
-    text = buffer;
+    // The window's own title, whole: another application's title may be in any script.
+    text = FormatText(LoadLibraryText(kMsgWindow), window_ ? ui::WideText(window_) : std::wstring());
   }
-  SetDlgItemTextA(Hwnd(), kCaptionStatic, text.c_str());
+  ui::SetItemText(Hwnd(), kCaptionStatic, text);
   RECT band{};
   GetClientRect(Hwnd(), &band);
   band.top = kCaptionTop;
@@ -192,8 +192,8 @@ void CWizardTabCapMethodDlg::OnDraw(HDC dc, const RECT& client) {
   CWizardPage::OnDraw(dc, client);
   choices_.DrawPicture(dc, Skin());
   const RECT band{client.left, kCaptionTop, client.right, kCaptionBottom};
-  DrawWizardText(dc, Skin().Font(kCaptionFont), DialogItemText(Hwnd(), kCaptionStatic), band, kCaptionColour,
-                 DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  ui::DrawSkinText(dc, Skin().Font(kCaptionFont), ui::ItemText(Hwnd(), kCaptionStatic), band, kCaptionColour,
+                   DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 }  // namespace halvik::control

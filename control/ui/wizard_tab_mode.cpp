@@ -1,5 +1,6 @@
 #include "control/core/messages.h"
 #include "control/core/error_codes.h"
+#include "control/skin/skin_text.h"
 #include "control/ui/wizard_pages.h"
 
 namespace halvik::control {
@@ -47,8 +48,8 @@ void CWizardTabModeDlg::OnDraw(HDC dc, const RECT& client) {
   CWizardPage::OnDraw(dc, client);
   choices_.DrawPicture(dc, Skin());
   const RECT band{client.left, kNoteTop, client.right, kNoteBottom};
-  DrawWizardText(dc, Skin().Font(kNoteFont), DialogItemText(Hwnd(), kNoteStatic), band, kNoteColour,
-                 DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  ui::DrawSkinText(dc, Skin().Font(kNoteFont), ui::ItemText(Hwnd(), kNoteStatic), band, kNoteColour,
+                   DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 }  // namespace halvik::control

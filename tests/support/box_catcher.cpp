@@ -11,14 +11,14 @@ namespace {
 // How long an answered box may take to close before the catcher gives up waiting.
 constexpr DWORD kGoneWithinMs = 10000;
 
-// The text a window holds, read without sending it a message: the windows looked at here
-// may belong to a thread that is busy in a test and would never answer.
+// The text a window holds in the code page, read without sending it a message: the windows
+// looked at here may belong to a thread that is busy in a test and would never answer.
 std::string HeldText(HWND window) {
-  wchar_t wide[2048] = {};
-  const int length = InternalGetWindowText(window, wide, 2048);
-  if (length <= 0) return {};
+  const std::wstring wide = HeldTextW(window);
+  if (wide.empty()) return {};
   char text[4096] = {};
-  const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, length, text, sizeof text - 1, nullptr, nullptr);
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text,
+                                        sizeof text - 1, nullptr, nullptr);
   return std::string(text, static_cast<std::size_t>(bytes > 0 ? bytes : 0));
 }
 
@@ -46,7 +46,7 @@ BOOL CALLBACK StaticProc(HWND child, LPARAM param) {
   char cls[64] = {};
   GetClassNameA(child, cls, sizeof cls);
   if (_stricmp(cls, "Static") != 0) return TRUE;
-  reinterpret_cast<std::string*>(param)->append(HeldText(child));
+  reinterpret_cast<std::wstring*>(param)->append(HeldTextW(child));
   return TRUE;
 }
 
@@ -74,10 +74,25 @@ HWND FindOwnTopLevel(const char* className, const char* caption) {
   return data.found;
 }
 
-std::string StaticText(HWND dialog) {
-  std::string text;
+std::wstring HeldTextW(HWND window) {
+  wchar_t text[2048] = {};
+  const int length = InternalGetWindowText(window, text, 2048);
+  return std::wstring(text, static_cast<std::size_t>(length > 0 ? length : 0));
+}
+
+std::wstring StaticTextW(HWND dialog) {
+  std::wstring text;
   EnumChildWindows(dialog, StaticProc, reinterpret_cast<LPARAM>(&text));
   return text;
+}
+
+std::string StaticText(HWND dialog) {
+  const std::wstring wide = StaticTextW(dialog);
+  if (wide.empty()) return {};
+  char text[8192] = {};
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text,
+                                        sizeof text - 1, nullptr, nullptr);
+  return std::string(text, static_cast<std::size_t>(bytes > 0 ? bytes : 0));
 }
 
 BoxCatcher::BoxCatcher(std::string caption, int button, DWORD timeoutMs, std::string screenshot)
@@ -107,12 +122,18 @@ void BoxCatcher::Watch() {
   while (StaticText(box).empty() && GetTickCount() - start < timeoutMs_) Sleep(20);
   box_.found = true;
   box_.caption = caption_;
+  box_.wideText = StaticTextW(box);
   box_.text = StaticText(box);
   OthersData others{box, 0, true};
   EnumWindows(OthersProc, reinterpret_cast<LPARAM>(&others));
   box_.otherWindows = others.seen;
   box_.taskModal = others.allDisabled;
-  if (!screenshot_.empty()) SaveScreenshot(screenshot_);
+  if (!screenshot_.empty()) {
+    // The picture shows the box once it has painted its button.
+    const HWND answer = GetDlgItem(box, button_);
+    while (!ShowsDetail(answer) && GetTickCount() - start < timeoutMs_) Sleep(20);
+    SaveScreenshot(screenshot_);
+  }
   PostMessageA(box, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button_)));
   // Answered is not yet gone: a catcher started for the next box would find this one
   // still on the screen, read its text and leave the next box unanswered.

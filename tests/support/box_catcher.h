@@ -14,7 +14,8 @@ namespace halvik::test {
 struct CaughtBox {
   bool found = false;
   std::string caption;
-  std::string text;           // the message as shown (static control text)
+  std::string text;           // the message as shown (static control text), in the code page
+  std::wstring wideText;      // the same as the box holds it, UTF-16
   bool taskModal = false;     // every other visible top-level window of the process was disabled
   int otherWindows = 0;       // how many other visible top-level windows of the process were seen
 };
@@ -46,5 +47,8 @@ class BoxCatcher {
 HWND FindOwnTopLevel(const char* className, const char* caption);
 // Text of every static control inside `dialog`, joined by nothing (a box has one).
 std::string StaticText(HWND dialog);
+std::wstring StaticTextW(HWND dialog);
+// The text a window holds, read without sending it a message (its thread may be busy).
+std::wstring HeldTextW(HWND window);
 
 }  // namespace halvik::test

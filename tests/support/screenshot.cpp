@@ -76,14 +76,49 @@ std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std
   return png;
 }
 
+bool ShowsDetail(HWND window) {
+  RECT rect{};
+  if (!window || !GetWindowRect(window, &rect)) return false;
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  if (width <= 0 || height <= 0) return false;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool detail = false;
+  if (bitmap && bits) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    for (std::size_t i = 1; i < count && !detail; ++i) detail = (pixels[i] & 0xFFFFFFu) != (pixels[0] & 0xFFFFFFu);
+    SelectObject(memory, old);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return detail;
+}
+
 std::string SaveScreenshot(const std::string& name, HWND window) {
   const char* folder = std::getenv("HALVIK_SCREENSHOTS");
   if (!folder || !*folder) return {};
   CreateDirectoryA(folder, nullptr);
-  // A run in a prefix that reports another system keeps its pictures apart.
-  std::string directory = folder;
+  // A run in a prefix that reports another system, or speaks another language, keeps its
+  // pictures apart: win10, english, win10-english.
+  std::string subfolder;
   if (const char* system = std::getenv("HALVIK_WINVER"); system && *system && std::strcmp(system, "win7") != 0) {
-    directory += std::string("\\") + system;
+    subfolder = system;
+  }
+  if (const char* locale = std::getenv("HALVIK_LOCALE"); locale && *locale && std::strcmp(locale, "japanese") != 0) {
+    subfolder += (subfolder.empty() ? "" : "-") + std::string(locale);
+  }
+  std::string directory = folder;
+  if (!subfolder.empty()) {
+    directory += "\\" + subfolder;
     CreateDirectoryA(directory.c_str(), nullptr);
   }
   RECT rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};

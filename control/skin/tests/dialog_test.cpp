@@ -116,8 +116,8 @@ class TabTest : public testing::Test {
     SetWindowPos(host_.Hwnd(), HWND_TOP, 100, 100, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     SetForegroundWindow(host_.Hwnd());
     ASSERT_TRUE(tabs_.Attach(host_.Item(4000)));
-    ASSERT_TRUE(tabs_.AddPage(&first_, "One"));
-    ASSERT_TRUE(tabs_.AddPage(&second_, "Two"));
+    ASSERT_TRUE(tabs_.AddPage(&first_, L"One"));
+    ASSERT_TRUE(tabs_.AddPage(&second_, L"Two"));
     test::PumpFor(30);
   }
   void TearDown() override { test::MouseUp(); }
@@ -191,7 +191,7 @@ TEST_F(TabTest, AResizableTabControlPlacesItsPagesOverItsNewArea) {
   tabs_.Detach();
   ASSERT_TRUE(sized.Attach(host_.Item(4000)));
   Page third(401);
-  ASSERT_TRUE(sized.AddPage(&third, "Three"));
+  ASSERT_TRUE(sized.AddPage(&third, L"Three"));
   RECT before{};
   GetWindowRect(third.Hwnd(), &before);
   sized.Resize(-20, -10);
