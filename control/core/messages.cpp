@@ -50,6 +50,10 @@ int ShowFormattedMessageBox(UINT messageId, const char* argument, UINT flags) {
   return ShowBox(FormatText(LoadLibraryText(messageId), Argument(argument)), flags);
 }
 
+int ShowFormattedMessageBox(UINT messageId, const std::wstring& argument, UINT flags) {
+  return ShowBox(FormatText(LoadLibraryText(messageId), argument), flags);
+}
+
 void ShowErrorBox(UINT messageId, const char* argument, unsigned errorCode) {
   ShowBox(ErrorBoxTextW(messageId, argument, errorCode), MB_ICONEXCLAMATION | MB_TASKMODAL);
 }

@@ -19,6 +19,8 @@ namespace halvik::control {
 int ShowMessageBox(UINT messageId, UINT flags);
 // Shows string `messageId` formatted printf-style with one text argument.
 int ShowFormattedMessageBox(UINT messageId, const char* argument, UINT flags);
+// The same with an argument already in UTF-16.
+int ShowFormattedMessageBox(UINT messageId, const std::wstring& argument, UINT flags);
 // Shows string `messageId` (formatted with `argument` when it is not null), a line
 // break and "[Error Code=%x]" filled with `errorCode`, task-modal with the
 // exclamation icon (flags 0x2030).

@@ -4,14 +4,27 @@
 
 namespace halvik::control {
 
-std::wstring FromCodePage(const std::string& text) {
+namespace {
+
+constexpr UINT kShiftJis = 932;
+
+std::wstring FromBytes(UINT codePage, const std::string& text) {
   if (text.empty()) return {};
   const int size = static_cast<int>(text.size());
-  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+  const int length = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
   if (length <= 0) return {};
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), length);
+  MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), length);
   return wide;
+}
+
+}  // namespace
+
+std::wstring FromCodePage(const std::string& text) { return FromBytes(CP_ACP, text); }
+
+std::wstring FromShiftJis(const std::string& text) {
+  if (!IsValidCodePage(kShiftJis)) return FromCodePage(text);
+  return FromBytes(kShiftJis, text);
 }
 
 std::string ToCodePage(const std::wstring& text) {

@@ -10,6 +10,9 @@ namespace halvik::control {
 
 // Bytes in the system code page (Shift-JIS on a Japanese system) as UTF-16.
 std::wstring FromCodePage(const std::string& text);
+// Bytes in Shift-JIS (code page 932) as UTF-16, whatever the system's code page: the
+// delivered presets are written in it. The system code page where 932 is not installed.
+std::wstring FromShiftJis(const std::string& text);
 // UTF-16 in the system code page; what the code page lacks becomes '?'.
 std::string ToCodePage(const std::wstring& text);
 

@@ -94,6 +94,15 @@ int QS_ListCtrlWithData2::InsertRow(int row, const char* text, LPARAM data) {
   return static_cast<int>(SendMessageA(Hwnd(), LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
+int QS_ListCtrlWithData2::InsertRow(int row, const std::wstring& text, LPARAM data) {
+  LVITEMW item{};
+  item.mask = LVIF_TEXT | LVIF_PARAM;
+  item.iItem = row;
+  item.pszText = const_cast<wchar_t*>(text.c_str());
+  item.lParam = data;
+  return static_cast<int>(SendMessageW(Hwnd(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
 LPARAM QS_ListCtrlWithData2::RowData(int row) const {
   LVITEMA item{};
   item.mask = LVIF_PARAM;

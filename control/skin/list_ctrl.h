@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "control/skin/reflected_control.h"
@@ -65,6 +66,7 @@ class QS_ListCtrlWithData2 : public QS_CListCtrlWithCustomDraw {
   void SetDataRelease(DataRelease release) { release_ = std::move(release); }
   // Inserts a row with `text` in column 0 and `data` attached; its index or -1.
   int InsertRow(int row, const char* text, LPARAM data);
+  int InsertRow(int row, const std::wstring& text, LPARAM data);
   LPARAM RowData(int row) const;
   // Takes the data away from a row: deleting the row later leaves it alone.
   LPARAM DetachRowData(int row);

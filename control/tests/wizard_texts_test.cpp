@@ -147,6 +147,17 @@ std::wstring ColumnTitle(HWND list, int column) {
   return text;
 }
 
+// A cell of a list view, asked for the same way.
+std::wstring CellText(HWND list, int row, int column) {
+  wchar_t text[256] = {};
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = text;
+  item.cchTextMax = 256;
+  SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
 // One page of a path through the wizard: the choice pressed on it (0: none), its heading,
 // and the caption its picture box then draws (null: the page has none).
 struct PageTexts {
@@ -308,6 +319,9 @@ TEST_F(WizardTextsTest, DesktopPathShowsAndDrawsEveryTextWhole) {
         EXPECT_EQ(ColumnTitle(list, 0), L"アプリケーション名");
         EXPECT_EQ(ColumnTitle(list, 1), L"解像度");
         EXPECT_EQ(ColumnTitle(list, 2), L"コメント");
+        // The delivered presets are Shift-JIS files: their names read whole in any prefix.
+        EXPECT_EQ(CellText(list, 0, 0), L"ビデオ通話");
+        EXPECT_EQ(CellText(list, 0, 2).rfind(L"1対1のビデオ通話向けです。", 0), 0u) << "the preset's comment";
         Picture(wizard, page.page, "wizard-texts-2005");
         PostMessageA(GetDlgItem(wizard, IDCANCEL), BM_CLICK, 0, 0);
         break;

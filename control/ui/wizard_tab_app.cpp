@@ -51,11 +51,12 @@ int CProfCapAppListCtrl::Fill(const std::string& folder) {
   SetDataRelease([](LPARAM data) { delete reinterpret_cast<sProfCapAppData*>(data); });
   int rows = 0;
   for (std::unique_ptr<sProfCapAppData>& preset : ReadAppPresets(folder)) {
-    const int row = InsertRow(rows, preset->profName.c_str(), reinterpret_cast<LPARAM>(preset.get()));
+    // The delivered presets are Shift-JIS files, read whole whatever the code page.
+    const int row = InsertRow(rows, FromShiftJis(preset->profName), reinterpret_cast<LPARAM>(preset.get()));
     if (row < 0) continue;
     const sProfCapAppData* data = preset.release();  // the row owns it now
     SetCell(Hwnd(), row, kSizeColumn, SizeText(data->dst));
-    SetCell(Hwnd(), row, kCommentColumn, FromCodePage(data->profComment));
+    SetCell(Hwnd(), row, kCommentColumn, FromShiftJis(data->profComment));
     ++rows;
   }
   return rows;
@@ -105,7 +106,7 @@ bool CWizardTabUsesAppDlg::ValidateNext() {
   CapData()->dst.nWidth = preset->dst.nWidth;
   CapData()->dst.nHeight = preset->dst.nHeight;
   CapData()->dst.hPreviewWnd = nullptr;
-  ShowFormattedMessageBox(kMsgUseCamera, preset->profName.c_str(), MB_OK);
+  ShowFormattedMessageBox(kMsgUseCamera, FromShiftJis(preset->profName), MB_OK);
   return true;
 }
 
