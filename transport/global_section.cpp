@@ -35,17 +35,11 @@ bool CGlobalSection::Open() {
   made_ = false;
   if (!mapping) {
     if (GlobalNamesRefused()) return false;
-    UniqueLocalMem descriptor;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(GlobalSectionSecurityText().c_str(), SDDL_REVISION_1,
-                                                              descriptor.Put(), nullptr))
-      return false;
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.Get(), FALSE};
-    mapping.Reset(CreateFileMappingA(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE,
-                                     static_cast<DWORD>(kSectionSize >> 32), static_cast<DWORD>(kSectionSize),
-                                     name.c_str()));
+    bool existed = false;
+    mapping = CreateSectionMapping(name, GlobalSectionSecurityText(), &existed);
     if (!mapping) return false;  // not allowed here: the caller reads the user's section
     // Made by another camera a moment ago: theirs to lay out.
-    made_ = GetLastError() != ERROR_ALREADY_EXISTS;
+    made_ = !existed;
   }
   UniqueMappedView view(MapViewOfFile(mapping.Get(), made_ ? FILE_MAP_WRITE : FILE_MAP_READ, 0, 0, 0));
   std::uint64_t mapped = 0;

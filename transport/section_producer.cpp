@@ -5,6 +5,7 @@
 #include "common/trace.h"
 #include "common/win/clock.h"
 #include "transport/frame_section.h"
+#include "transport/section_view.h"
 
 namespace halvik::section {
 namespace {
@@ -65,23 +66,13 @@ bool CSectionProducer::Ensure() {
 
 bool CSectionProducer::Create() {
   if (reach_ == Reach::kJoinGlobal) return Join();
-  UniqueLocalMem descriptor;
-  const std::string sddl = SectionSecurityText();
-  if (sddl.empty() || !ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl.c_str(), SDDL_REVISION_1,
-                                                                             descriptor.Put(), nullptr)) {
-    Trace("ERROR Section (security descriptor)");
-    return false;
-  }
-  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.Get(), FALSE};
   const std::string name = section::SectionName();
-  UniqueHandle mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE,
-                                          static_cast<DWORD>(section::kSectionSize >> 32),
-                                          static_cast<DWORD>(section::kSectionSize), name.c_str()));
+  bool existed = false;
+  UniqueHandle mapping = section::CreateSectionMapping(name, SectionSecurityText(), &existed);
   if (!mapping) {
     Trace("ERROR Section (CreateFileMapping -> NULL, %lu)", GetLastError());
     return false;
   }
-  const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
   UniqueMappedView view(MapViewOfFile(mapping.Get(), FILE_MAP_WRITE, 0, 0, 0));
   if (existed && !(view && TakeOver(view.Get()))) {
     // Someone else's, or a live producer's: not a byte goes in.

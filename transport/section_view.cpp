@@ -1,5 +1,9 @@
 #include "transport/section_view.h"
 
+#include <sddl.h>
+
+#include "transport/frame_section.h"
+
 namespace halvik::section {
 namespace {
 
@@ -22,6 +26,21 @@ bool CommittedView(const void* view, std::uint64_t* mapped) {
   // The size the system mapped, not the size the section claims: every check uses it.
   *mapped = region.RegionSize;
   return true;
+}
+
+UniqueHandle CreateSectionMapping(const std::string& name, const std::string& sddl, bool* existed) {
+  *existed = false;
+  UniqueLocalMem descriptor;
+  if (sddl.empty() ||
+      !ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl.c_str(), SDDL_REVISION_1, descriptor.Put(), nullptr))
+    return UniqueHandle();
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.Get(), FALSE};
+  UniqueHandle mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE,
+                                          static_cast<DWORD>(kSectionSize >> 32), static_cast<DWORD>(kSectionSize),
+                                          name.c_str()));
+  // Read before the descriptor is freed, which may set the last error again.
+  *existed = mapping && GetLastError() == ERROR_ALREADY_EXISTS;
+  return mapping;
 }
 
 void CSectionView::Refuse(DWORD now) {

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "common/win/owners.h"
 #include "transport/section_read.h"
@@ -42,5 +43,10 @@ class CSectionView {
 // Whether a view's pages are all there to read: a section created with its pages only
 // reserved would fault on the first read on Windows. `mapped` receives the readable size.
 bool CommittedView(const void* view, std::uint64_t* mapped);
+
+// Creates the section `name` of the section's size, with the descriptor written as
+// `sddl`, or opens it when it exists already (`existed` says which). Empty when the
+// descriptor cannot be made or the name may not be created here.
+UniqueHandle CreateSectionMapping(const std::string& name, const std::string& sddl, bool* existed);
 
 }  // namespace halvik::section
