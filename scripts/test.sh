@@ -24,38 +24,28 @@ scripts/build-installer.sh
 echo "== tests: host (AddressSanitizer, UndefinedBehaviorSanitizer)"
 ctest --preset host
 
-echo "== tests: win64 under Wine"
+# One pass of the win64 suites in a prefix of its own: $1 names the pass, the rest are
+# ctest's arguments; the caller sets the prefix's environment (HALVIK_WINVER,
+# HALVIK_LOCALE) before it. set -e does not hold inside a subshell tested by ||, so each
+# step checks its own result.
+win64_pass() {
+  echo "== tests: win64 under Wine$1"
+  shift
+  (
+    export HALVIK_BUILD_DIR=$PWD/build/win64
+    # shellcheck source=wineenv.sh
+    . scripts/wineenv.sh
+    wineenv_start || exit 1
+    trap wineenv_stop EXIT
+    # Every program must pass on its first run: a test that fails now and then is a fault.
+    ctest --preset win64 "$@"
+  )
+}
+
 rc=0
-# set -e does not hold inside a subshell tested by ||: each step checks its own result.
-(
-  export HALVIK_BUILD_DIR=$PWD/build/win64
-  # shellcheck source=wineenv.sh
-  . scripts/wineenv.sh
-  wineenv_start || exit 1
-  trap wineenv_stop EXIT
-  # Every program must pass on its first run: a test that fails now and then is a fault.
-  ctest --preset win64
-) || rc=1
-
-echo "== tests: win64 under Wine reporting Windows 10 (label win10)"
-(
-  export HALVIK_BUILD_DIR=$PWD/build/win64 HALVIK_WINVER=win10
-  # shellcheck source=wineenv.sh
-  . scripts/wineenv.sh
-  wineenv_start || exit 1
-  trap wineenv_stop EXIT
-  ctest --preset win64 -L win10 --no-tests=error
-) || rc=1
-
-echo "== tests: win64 under Wine in English, code page 1252 (label english)"
-(
-  export HALVIK_BUILD_DIR=$PWD/build/win64 HALVIK_LOCALE=english
-  # shellcheck source=wineenv.sh
-  . scripts/wineenv.sh
-  wineenv_start || exit 1
-  trap wineenv_stop EXIT
-  ctest --preset win64 -L english --no-tests=error
-) || rc=1
+win64_pass "" || rc=1
+HALVIK_WINVER=win10 win64_pass " reporting Windows 10 (label win10)" -L win10 --no-tests=error || rc=1
+HALVIK_LOCALE=english win64_pass " in English, code page 1252 (label english)" -L english --no-tests=error || rc=1
 
 if [ "$x86_ready" = 1 ]; then
   scripts/test-x86.sh $all || rc=1
