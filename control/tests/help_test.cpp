@@ -1,0 +1,74 @@
+// The help opened in the user's UI language: the rule that picks the file, and the real
+// viewer opened by the library's code from this program's folder, where both delivered
+// help files lie.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <htmlhelp.h>
+
+#include <string>
+
+#include "control/app/help.h"
+#include "control/core/folders.h"
+
+namespace halvik::control {
+namespace {
+
+using win::UiLanguage;
+
+TEST(Help, EnglishHelpOnlyWhenEnglishIsChosenAndDelivered) {
+  struct Case {
+    UiLanguage language;
+    bool englishDelivered;
+    const char* expected;
+  } const cases[] = {
+      {UiLanguage::English, true, "Tollan.en.chm"},
+      {UiLanguage::English, false, "Tollan.chm"},
+      {UiLanguage::Japanese, true, "Tollan.chm"},
+      {UiLanguage::Japanese, false, "Tollan.chm"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_STREQ(HelpFileFor(c.language, c.englishDelivered), c.expected)
+        << (c.language == UiLanguage::English ? "english" : "japanese") << " " << c.englishDelivered;
+  }
+}
+
+// The viewer's top window in this process, once it carries a title.
+std::wstring ViewerTitle() {
+  struct Found {
+    DWORD process;
+    std::wstring title;
+  } found{GetCurrentProcessId(), {}};
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* f = reinterpret_cast<Found*>(param);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        wchar_t name[64] = {}, title[128] = {};
+        GetClassNameW(window, name, 64);
+        if (pid != f->process || std::wstring(name) != L"HH Parent") return TRUE;
+        GetWindowTextW(window, title, 128);
+        f->title = title;
+        return f->title.empty();
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found.title;
+}
+
+TEST(Help, TheViewerShowsTheHelpOfTheChosenLanguage) {
+  const std::wstring expected =
+      win::ChosenUiLanguage() == UiLanguage::English ? L"Pavoluna Help" : L"Pavoluna ヘルプ";
+  ASSERT_EQ(OpenHelpContents(), 1);
+  std::wstring title;
+  const DWORD start = GetTickCount();
+  while ((title = ViewerTitle()).empty() && GetTickCount() - start < 20000) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  }
+  EXPECT_EQ(title, expected);
+  HtmlHelpW(nullptr, nullptr, HH_CLOSE_ALL, 0);
+}
+
+}  // namespace
+}  // namespace halvik::control
