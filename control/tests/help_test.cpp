@@ -33,26 +33,28 @@ TEST(Help, EnglishHelpOnlyWhenEnglishIsChosenAndDelivered) {
   }
 }
 
-// The viewer's top window in this process, once it carries a title.
+struct sViewerSearch {
+  DWORD process;
+  std::wstring title;
+};
+
+BOOL CALLBACK TakeViewerTitle(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<sViewerSearch*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  wchar_t name[64] = {}, title[128] = {};
+  GetClassNameW(window, name, 64);
+  if (pid != search->process || std::wstring(name) != L"HH Parent") return TRUE;
+  GetWindowTextW(window, title, 128);
+  search->title = title;
+  return search->title.empty();
+}
+
+// The title of the viewer's top window in this process, once it carries one.
 std::wstring ViewerTitle() {
-  struct Found {
-    DWORD process;
-    std::wstring title;
-  } found{GetCurrentProcessId(), {}};
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        auto* f = reinterpret_cast<Found*>(param);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(window, &pid);
-        wchar_t name[64] = {}, title[128] = {};
-        GetClassNameW(window, name, 64);
-        if (pid != f->process || std::wstring(name) != L"HH Parent") return TRUE;
-        GetWindowTextW(window, title, 128);
-        f->title = title;
-        return f->title.empty();
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found.title;
+  sViewerSearch search{GetCurrentProcessId(), {}};
+  EnumWindows(TakeViewerTitle, reinterpret_cast<LPARAM>(&search));
+  return search.title;
 }
 
 TEST(Help, TheViewerShowsTheHelpOfTheChosenLanguage) {
