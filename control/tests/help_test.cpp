@@ -57,9 +57,11 @@ std::wstring ViewerTitle() {
   return search.title;
 }
 
+// The Japanese help is compiled in Shift-JIS, and the viewer reads its title in the
+// system's code page: only a Japanese code page shows it whole. With the Japanese switch
+// in an English system the test still sees the Japanese file opened, not the English one.
 TEST(Help, TheViewerShowsTheHelpOfTheChosenLanguage) {
-  const std::wstring expected =
-      win::ChosenUiLanguage() == UiLanguage::English ? L"Pavoluna Help" : L"Pavoluna ヘルプ";
+  const bool english = win::ChosenUiLanguage() == UiLanguage::English;
   ASSERT_EQ(OpenHelpContents(), 1);
   std::wstring title;
   const DWORD start = GetTickCount();
@@ -68,7 +70,14 @@ TEST(Help, TheViewerShowsTheHelpOfTheChosenLanguage) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   }
-  EXPECT_EQ(title, expected);
+  if (english) {
+    EXPECT_EQ(title, L"Pavoluna Help");
+  } else if (GetACP() == 932) {
+    EXPECT_EQ(title, L"Pavoluna ヘルプ");
+  } else {
+    EXPECT_EQ(title.rfind(L"Pavoluna ", 0), 0u) << "no viewer";
+    EXPECT_NE(title, L"Pavoluna Help");
+  }
   HtmlHelpW(nullptr, nullptr, HH_CLOSE_ALL, 0);
 }
 
