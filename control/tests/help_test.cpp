@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <htmlhelp.h>
 
 #include <string>
 
 #include "control/app/help.h"
 #include "control/core/folders.h"
+#include "tests/support/screenshot.h"
 
 namespace halvik::control {
 namespace {
@@ -70,6 +72,18 @@ TEST(Help, TheViewerShowsTheHelpOfTheChosenLanguage) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   }
+  // The picture once the viewer has filled its contents tree.
+  HWND tree = nullptr;
+  const DWORD filling = GetTickCount();
+  while (GetTickCount() - filling < 10000 && (!tree || SendMessageW(tree, TVM_GETCOUNT, 0, 0) < 7)) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    if (const HWND viewer = FindWindowW(L"HH Parent", nullptr)) {
+      tree = FindWindowExW(FindWindowExW(viewer, nullptr, L"HH Child", nullptr), nullptr, WC_TREEVIEWW, nullptr);
+    }
+  }
+  test::SaveScreenshot(english ? "help-viewer-english" : "help-viewer-japanese");
   if (english) {
     EXPECT_EQ(title, L"Pavoluna Help");
   } else if (GetACP() == 932) {
