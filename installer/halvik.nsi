@@ -53,12 +53,6 @@ InstallDirRegKey HKLM "${UNINST_KEY}" "InstallLocation"
 
 VIProductVersion "${VERSION}"
 VIFileVersion "${VERSION}"
-VIAddVersionKey /LANG=0 "ProductName" "${PRODUCT}"
-VIAddVersionKey /LANG=0 "CompanyName" "${PUBLISHER}"
-VIAddVersionKey /LANG=0 "FileDescription" "${PRODUCT} (${ARCH}) セットアップ"
-VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -69,9 +63,23 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
-; Japanese first: it is the default where the system's language is neither.
-!insertmacro MUI_LANGUAGE "Japanese"
+; No language dialog: the installer and the uninstaller speak the system's UI language
+; when it is one of these, and the first (English) where it is neither, so Japanese only
+; on a Japanese system, like the application.
 !insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "Japanese"
+
+; The version resource in both languages; only the description is translated.
+!macro VERSION_KEYS lang description
+  VIAddVersionKey /LANG=${lang} "ProductName" "${PRODUCT}"
+  VIAddVersionKey /LANG=${lang} "CompanyName" "${PUBLISHER}"
+  VIAddVersionKey /LANG=${lang} "FileDescription" "${description}"
+  VIAddVersionKey /LANG=${lang} "FileVersion" "${VERSION}"
+  VIAddVersionKey /LANG=${lang} "ProductVersion" "${VERSION}"
+  VIAddVersionKey /LANG=${lang} "LegalCopyright" "${PUBLISHER}"
+!macroend
+!insertmacro VERSION_KEYS ${LANG_ENGLISH} "${PRODUCT} (${ARCH}) Setup"
+!insertmacro VERSION_KEYS ${LANG_JAPANESE} "${PRODUCT} (${ARCH}) セットアップ"
 
 LangString TollanStillRunning ${LANG_JAPANESE} "Tollan を終了できませんでした。Tollan を終了してから、もう一度実行してください。"
 LangString TollanStillRunning ${LANG_ENGLISH} "Tollan could not be closed. Close Tollan, then run this again."
@@ -239,6 +247,7 @@ Section "Install"
   File "${STAGE}/mipo_QT_Normal.avi"
   File "${STAGE}/mipo_QT_High.avi"
   File "${STAGE}/Tollan.chm"
+  File "${STAGE}/Tollan.en.chm"
   SetOutPath "$INSTDIR\AppProfile"
   File "${STAGE}/AppProfile/*.cpf"
 !if "${ARCH}" == "x64"
@@ -328,6 +337,7 @@ Section "Uninstall"
   Delete "$INSTDIR\mipo_QT_Normal.avi"
   Delete "$INSTDIR\mipo_QT_High.avi"
   Delete "$INSTDIR\Tollan.chm"
+  Delete "$INSTDIR\Tollan.en.chm"
   Delete "$INSTDIR\AppProfile\*.cpf"
   RMDir "$INSTDIR\AppProfile"
   Delete "$INSTDIR\${UNINSTALLER}"

@@ -13,7 +13,7 @@ arches=("$@")
 out=build/installer
 delivered=(Tollan Merrow Quenby Sorrel Pellam media_files)
 programs=(Tollan.exe Merrow.dll Quenby.dll Sorrel.dll Pellam.ax)
-data=(CapBackImage.bmp mipo_QT_Low.avi mipo_QT_Normal.avi mipo_QT_High.avi Tollan.chm)
+data=(CapBackImage.bmp mipo_QT_Low.avi mipo_QT_Normal.avi mipo_QT_High.avi Tollan.chm Tollan.en.chm)
 # The product version is the control library's.
 version=$(sed -n 's/^PRODUCTVERSION *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1.\2.\3.\4/p' \
   resources/merrow_version.rc)

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "control/core/folders.h"
+#include "control/core/library_module.h"
+#include "control/core/path_join.h"
+#include "control/core/system_code_page.h"
 
 namespace halvik::control {
 namespace {
@@ -25,9 +28,19 @@ HtmlHelpProc Viewer() {
 
 }  // namespace
 
+const char* HelpFileFor(win::UiLanguage language, bool englishDelivered) {
+  return language == win::UiLanguage::English && englishDelivered ? kEnglishHelpFile : kHelpFile;
+}
+
 int OpenHelpContents() {
+  const std::string english = JoinPath(ModuleDir(), kEnglishHelpFile, SystemLeadByte);
+  const bool englishDelivered = GetFileAttributesA(english.c_str()) != INVALID_FILE_ATTRIBUTES;
   std::string path;
-  if (!HelpFile(path)) return 0;
+  if (HelpFileFor(win::ChosenUiLanguage(), englishDelivered) == kEnglishHelpFile) {
+    path = english;
+  } else if (!HelpFile(path)) {
+    return 0;
+  }
   if (HtmlHelpProc viewer = Viewer()) viewer(nullptr, path.c_str(), kHelpDisplayContents, 0);
   return 1;
 }

@@ -40,7 +40,7 @@ check() {  # <installer> <stub format> <NSIS kind> <program format> <files...>
 }
 
 common=(Tollan.exe Merrow.dll Quenby.dll Sorrel.dll Pellam.ax CapBackImage.bmp mipo_QT_Low.avi
-        mipo_QT_Normal.avi mipo_QT_High.avi Tollan.chm uninstall.exe)
+        mipo_QT_Normal.avi mipo_QT_High.avi Tollan.chm Tollan.en.chm uninstall.exe)
 for p in "$presets"/*.cpf; do common+=("AppProfile/$(basename "$p")"); done
 check "$x64" pei-x86-64 "NSIS-3 Unicode 64-bit" pei-x86-64 "${common[@]}" x86/Pellam.ax
 check "$x86" pei-i386 "NSIS-3 Unicode" pei-i386 "${common[@]}"

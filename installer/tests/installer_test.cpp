@@ -35,7 +35,8 @@ bool Contains(const std::vector<std::string>& list, const std::string& item) {
 std::vector<std::string> ExpectedFiles() {
   std::vector<std::string> files = {"Tollan.exe",      "Merrow.dll",         "Quenby.dll",       "Sorrel.dll",
                                     "Pellam.ax",       "CapBackImage.bmp",   "Tollan.chm",       "mipo_QT_Low.avi",
-                                    "mipo_QT_Normal.avi", "mipo_QT_High.avi", "uninstall.exe"};
+                                    "mipo_QT_Normal.avi", "mipo_QT_High.avi", "uninstall.exe",
+                                    "Tollan.en.chm"};
   if (k64BitBuild) files.push_back("x86\\Pellam.ax");
   for (const std::string& preset : FilesBelow(SiblingPath("AppProfile"))) files.push_back("AppProfile\\" + preset);
   std::sort(files.begin(), files.end());

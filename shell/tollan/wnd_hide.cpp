@@ -1,5 +1,8 @@
 #include "shell/tollan/wnd_hide.h"
 
+#include <string>
+
+#include "common/win/ui_language.h"
 #include "shell/pipe_request.h"
 #include "shell/tollan/merrow_api.h"
 #include "shell/tollan/single_process_mutex.h"
@@ -12,9 +15,9 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"HalvikTollanHidden";
 
-// The ANSI record with every field up to the balloon icon: 508 bytes in the x86 build,
-// the size the tray has always been given (the x64 build's alignment makes it 528).
-static_assert(sizeof(void*) != 4 || sizeof(NOTIFYICONDATAA) == 508);
+// The wide record, so the tip reads whole whatever the system's code page. Its tip
+// holds 128 units; the title is cut to fit like any longer text.
+static_assert(sizeof NOTIFYICONDATAW::szTip / sizeof(wchar_t) == 128);
 
 HICON LoadSmallIcon(HINSTANCE instance, int id) {
   return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
@@ -128,8 +131,7 @@ LRESULT CWndHide::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CWndHide::OnCreate() {
   stage_ = Stage::kStarting;
-  char title[64] = {};
-  LoadStringA(instance_, IDS_PRODUCT_TITLE, title, sizeof title);
+  const std::wstring title = halvik::win::LoadUiString(instance_, IDS_PRODUCT_TITLE);
   idleIcon_ = LoadSmallIcon(instance_, IDI_IDLE);
   onAirIcon_ = LoadSmallIcon(instance_, IDI_ON_AIR);
 
@@ -140,7 +142,7 @@ LRESULT CWndHide::OnCreate() {
   trayIcon_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   trayIcon_.uCallbackMessage = kMsgTrayCallback;
   trayIcon_.hIcon = idleIcon_;
-  lstrcpynA(trayIcon_.szTip, title, sizeof trayIcon_.szTip);
+  lstrcpynW(trayIcon_.szTip, title.c_str(), ARRAYSIZE(trayIcon_.szTip));
   AddTrayIcon();
   taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 
@@ -169,7 +171,7 @@ void CWndHide::End() {
   // destroys the owned toolbar before this window's WM_DESTROY, so finalising there let
   // the engine draw into a dead preview and notify a dead toolbar.
   Merrow_Finalize();
-  Shell_NotifyIconA(NIM_DELETE, &trayIcon_);
+  Shell_NotifyIconW(NIM_DELETE, &trayIcon_);
 }
 
 LRESULT CWndHide::OnEndSession(bool ending) {
@@ -183,13 +185,13 @@ LRESULT CWndHide::OnEndSession(bool ending) {
   return 0;
 }
 
-void CWndHide::AddTrayIcon() { Shell_NotifyIconA(NIM_ADD, &trayIcon_); }
+void CWndHide::AddTrayIcon() { Shell_NotifyIconW(NIM_ADD, &trayIcon_); }
 
 void CWndHide::OnTimer() {
   const HICON wanted = OnAir(Merrow_GetMenuState()) ? onAirIcon_ : idleIcon_;
   if (wanted == trayIcon_.hIcon) return;
   trayIcon_.hIcon = wanted;
-  Shell_NotifyIconA(NIM_MODIFY, &trayIcon_);
+  Shell_NotifyIconW(NIM_MODIFY, &trayIcon_);
 }
 
 void CWndHide::OnTrayCallback(LPARAM mouseMessage) {
@@ -209,7 +211,7 @@ void CWndHide::OnTrayCallback(LPARAM mouseMessage) {
 void CWndHide::ShowMenu() {
   POINT at{};
   GetCursorPos(&at);
-  const HMENU menu = LoadMenuW(instance_, MAKEINTRESOURCEW(IDR_TRAY_MENU));
+  const HMENU menu = halvik::win::LoadUiMenu(instance_, IDR_TRAY_MENU);
   if (!menu) return;
   const HMENU popup = GetSubMenu(menu, 0);
   if (popup) {

@@ -71,7 +71,7 @@ class CWndHide : public QS_ISrvEventHandler {
   std::atomic<HWND> pipeTarget_{nullptr};
   HINSTANCE instance_ = nullptr;
   QS_CPipeSrv pipeServer_;
-  NOTIFYICONDATAA trayIcon_{};
+  NOTIFYICONDATAW trayIcon_{};
   HICON idleIcon_ = nullptr;
   HICON onAirIcon_ = nullptr;
   bool commandBusy_ = false;

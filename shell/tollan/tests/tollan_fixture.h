@@ -14,6 +14,8 @@
 
 namespace halvik::test {
 
+inline constexpr UINT kTrayCallback = WM_USER + 10;  // the tray icon's mouse messages
+
 class TollanFixture : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -28,6 +30,18 @@ class TollanFixture : public testing::Test {
   static void Start(TollanProcess& app) {
     ASSERT_TRUE(app.Start());
     ASSERT_TRUE(app.WaitHiddenWindow()) << "exit code " << app.WaitExit(0);
+  }
+  // Opens the tray menu as a right click on the icon does; the menu's window.
+  static HWND OpenTrayMenu(const TollanProcess& app) {
+    SetCursorPos(600, 700);
+    PostMessageA(app.Hidden(), kTrayCallback, 10, WM_RBUTTONDOWN);
+    HWND menu = nullptr;
+    WaitUntil([&] { return (menu = FindTopWindow(app.Id(), "#32768")) != nullptr; });
+    return menu;
+  }
+  static void CloseTrayMenu(const TollanProcess& app, HWND menu) {
+    PostMessageA(app.Hidden(), WM_CANCELMODE, 0, 0);
+    WaitUntil([&] { return !IsWindowVisible(menu); });
   }
   // Quits through the menu's command and expects a clean end.
   static void Quit(TollanProcess& app) {

@@ -24,7 +24,6 @@
 namespace halvik::test {
 namespace {
 
-constexpr UINT kTrayCallback = WM_USER + 10;
 constexpr UINT kCopyDataFreed = WM_USER + 21;
 constexpr UINT kPipeQuit = WM_USER + 221;
 constexpr int kWizardHost = 3000, kWizardCross = 3054;
@@ -99,21 +98,7 @@ std::vector<RowLook> DrawnMenuRows(HWND menuWindow) {
   return rows;
 }
 
-class TollanTest : public TollanFixture {
- protected:
-  // Opens the tray menu as a right click on the icon does; the menu's window.
-  HWND OpenTrayMenu(const TollanProcess& app) {
-    SetCursorPos(600, 700);
-    PostMessageA(app.Hidden(), kTrayCallback, 10, WM_RBUTTONDOWN);
-    HWND menu = nullptr;
-    WaitUntil([&] { return (menu = FindTopWindow(app.Id(), "#32768")) != nullptr; });
-    return menu;
-  }
-  void CloseTrayMenu(const TollanProcess& app, HWND menu) {
-    PostMessageA(app.Hidden(), WM_CANCELMODE, 0, 0);
-    WaitUntil([&] { return !IsWindowVisible(menu); });
-  }
-};
+using TollanTest = TollanFixture;
 
 TEST_F(TollanTest, ASecondCopyExitsAtOnceShowsNothingAndLeavesTheFirstAlone) {
   TollanProcess first;
