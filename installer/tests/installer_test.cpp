@@ -15,6 +15,7 @@
 #include "control/pipe/pipe_client.h"
 #include "control/tests/settings_file.h"
 #include "installer/tests/installed_system.h"
+#include "tests/support/reported_system.h"
 #include "tests/support/test_support.h"
 
 namespace halvik::test {
@@ -226,25 +227,25 @@ TEST_F(InstallerTest, InstallingAgainLeavesOneWorkingInstallation) {
 
 TEST_F(InstallerTest, WithSoftwareCamerasTheInstallerRegistersTheCameraAndTheUninstallerRemovesIt) {
   if (!k64BitBuild) GTEST_SKIP() << "the Media Foundation camera comes with the x64 installer";
-  // A system with software cameras, made of the tests' stand-in mfsensorgroup.dll, put
-  // where the registration program will look first, and a build number of Windows 11.
+  // A system with software cameras: Windows 11's build number, and the tests' stand-in
+  // mfsensorgroup.dll put where the registration program looks first.
+  const ReportedSystem windows11({nullptr, 10, 0, 22000});
+  ASSERT_TRUE(windows11.Ok());
   const std::string folder = DefaultInstallFolder();
   const std::string standIn = folder + "\\mfsensorgroup.dll";
   ASSERT_EQ(SHCreateDirectoryExA(nullptr, folder.c_str(), nullptr), ERROR_SUCCESS);
   ASSERT_TRUE(CopyFileA(SiblingPath("standin\\mfsensorgroup.dll").c_str(), standIn.c_str(), FALSE));
   const std::string log = TempFilePath(UniqueTag("sensorgroup") + ".txt");
-  // The installer and the programs it starts inherit the switches; they go when the test
-  // ends, however it ends, with the stand-in and its log.
+  // The installer and the programs it starts inherit the log's name; it goes when the
+  // test ends, however it ends, with the stand-in and the log.
   struct Switches {
     const std::string& log;
     const std::string& standIn;
     Switches(const std::string& l, const std::string& s) : log(l), standIn(s) {
       SetEnvironmentVariableA("HALVIK_TEST_SENSOR_GROUP_LOG", log.c_str());
-      SetEnvironmentVariableA("HALVIK_TEST_WINDOWS_BUILD", "22000");
     }
     ~Switches() {
       SetEnvironmentVariableA("HALVIK_TEST_SENSOR_GROUP_LOG", nullptr);
-      SetEnvironmentVariableA("HALVIK_TEST_WINDOWS_BUILD", nullptr);
       DeleteFileA(log.c_str());
       DeleteFileA(standIn.c_str());
       const std::string folder = standIn.substr(0, standIn.rfind('\\'));

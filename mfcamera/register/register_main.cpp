@@ -8,7 +8,6 @@
 #include <objbase.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cwchar>
 
 #include "common/win/owners.h"
@@ -27,12 +26,8 @@ constexpr DWORD kFirstBuildWithSoftwareCameras = 22000;
 constexpr wchar_t kFriendlyName[] = L"Halvik VirtualCam";
 
 // The build number the system reports of itself. GetVersionEx answers what the
-// program's manifest claims to support; RtlGetVersion tells the truth. Tests under Wine,
-// whose newest version is Windows 10, name a build in HALVIK_TEST_WINDOWS_BUILD.
+// program's manifest claims to support; RtlGetVersion tells the truth.
 DWORD WindowsBuild() {
-  char text[16] = {};
-  if (GetEnvironmentVariableA("HALVIK_TEST_WINDOWS_BUILD", text, sizeof text) > 0)
-    return static_cast<DWORD>(std::strtoul(text, nullptr, 10));
   using GetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
   const auto getVersion = reinterpret_cast<GetVersionFunction>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));

@@ -8,6 +8,7 @@
 #include <mfapi.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "common/win/owners.h"
 #include "mfcamera/source/sensor_group_api.h"
 #include "mfcamera/source/sensor_profile.h"
+#include "tests/support/reported_system.h"
 #include "tests/support/test_support.h"
 
 namespace halvik {
@@ -33,6 +35,20 @@ std::string ReadAll(const std::string& path) {
   text << file.rdbuf();
   return text.str();
 }
+
+// Wine reports the first build of Windows 11 (or another) to the programs started while
+// this lives; null leaves the system as it is.
+class ReportedBuild {
+ public:
+  explicit ReportedBuild(const DWORD* build) {
+    if (build) system_.emplace(test::ReportedSystem::Record{nullptr, 10, 0, *build});
+  }
+  bool Ok() const { return !system_ || system_->Ok(); }
+
+ private:
+  std::optional<test::ReportedSystem> system_;
+};
+constexpr DWORD kWindows11 = 22000, kBuildBefore = 21999;
 
 // Sets an environment variable of this process (and so of the programs it starts) for
 // the owner's lifetime; null clears it.
@@ -102,7 +118,8 @@ TEST_F(RegistrationTest, InstallAndRemoveMakeTheCallsWindowsExpects) {
       {"remove", {kCreateLine, "Remove", "camera released"}, "removed the camera \"Halvik VirtualCam\""},
   };
   Place(Beside::kStandIn);
-  ScopedVariable build("HALVIK_TEST_WINDOWS_BUILD", "22000");
+  const ReportedBuild windows11(&kWindows11);
+  ASSERT_TRUE(windows11.Ok());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     DeleteFileA(log_.c_str());
@@ -115,22 +132,24 @@ TEST_F(RegistrationTest, InstallAndRemoveMakeTheCallsWindowsExpects) {
 TEST_F(RegistrationTest, WithoutSoftwareCamerasItSaysSoAndExitsWithItsOwnCode) {
   const struct {
     const char* name;
-    const char* build;  // null: the build the system reports
+    const DWORD* build;  // null: the build the system reports
     Beside beside;
     const char* why;
   } cases[] = {
       // Wine reports Windows 10 at most, so the system's own build is below 22000 here.
       {"this system's build", nullptr, Beside::kStandIn, "this is build "},
-      {"the build before Windows 11", "21999", Beside::kStandIn, "this is build 21999"},
-      {"no library", "22000", Beside::kNothing, "no mfsensorgroup.dll"},
-      {"a library without the function", "22000", Beside::kLibraryWithoutTheFunction, "has no MFCreateVirtualCamera"},
+      {"the build before Windows 11", &kBuildBefore, Beside::kStandIn, "this is build 21999"},
+      {"no library", &kWindows11, Beside::kNothing, "no mfsensorgroup.dll"},
+      {"a library without the function", &kWindows11, Beside::kLibraryWithoutTheFunction,
+       "has no MFCreateVirtualCamera"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
     Place(c.beside);
-    ScopedVariable build("HALVIK_TEST_WINDOWS_BUILD", c.build);
+    const ReportedBuild reported(c.build);
+    ASSERT_TRUE(reported.Ok());
     for (const char* command : {"install", "remove"}) {
       EXPECT_EQ(Run(command), kExitNeedsWindows11) << command << ": " << output_;
       EXPECT_NE(output_.find("the Media Foundation camera needs Windows 11 (build 22000 or later)"), std::string::npos)
@@ -155,7 +174,8 @@ TEST_F(RegistrationTest, AFailingCallIsNamedWithItsHresult) {
        "IMFVirtualCamera::Remove failed: HRESULT 0x80070005"},
   };
   Place(Beside::kStandIn);
-  ScopedVariable build("HALVIK_TEST_WINDOWS_BUILD", "22000");
+  const ReportedBuild windows11(&kWindows11);
+  ASSERT_TRUE(windows11.Ok());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.failing);
     DeleteFileA(log_.c_str());
@@ -168,7 +188,8 @@ TEST_F(RegistrationTest, AFailingCallIsNamedWithItsHresult) {
 
 TEST_F(RegistrationTest, AnUnknownCommandGetsTheUsage) {
   Place(Beside::kStandIn);
-  ScopedVariable build("HALVIK_TEST_WINDOWS_BUILD", "22000");
+  const ReportedBuild windows11(&kWindows11);
+  ASSERT_TRUE(windows11.Ok());
   for (const char* arguments : {"", "uninstall", "install remove"}) {
     SCOPED_TRACE(arguments);
     EXPECT_EQ(Run(arguments), kExitUsage);
