@@ -11,8 +11,10 @@ set(HALVIK_X86_CI_TESTS
 
 # The suites that also run in a second prefix reporting Windows 10 (scripts/test.sh):
 # together they start the engine, the library, the camera and the application. They get
-# the ctest label "win10".
-set(HALVIK_WIN10_TESTS quenby_api_tests merrow_api_tests camera_ffmpeg_tests tollan_windows_tests)
+# the ctest label "win10". The registration program of the Windows 11 camera also runs
+# there: on Windows 10's own build it must refuse.
+set(HALVIK_WIN10_TESTS quenby_api_tests merrow_api_tests camera_ffmpeg_tests tollan_windows_tests
+    mfcamera_register_tests)
 
 # The suites that also run in a third prefix in English, whose code page (1252) lacks
 # Japanese (scripts/test.sh): the wizard's and the boxes' texts must still read whole.

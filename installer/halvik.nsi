@@ -2,7 +2,8 @@
 ; library, the engine, the frame sender, the camera "Halvik VirtualCam" and the files
 ; delivered beside the library. One script gives both installers; scripts/build-installer.sh
 ; stages the files and passes the defines:
-;   ARCH        x64: 64-bit Windows, the x64 application, both cameras registered
+;   ARCH        x64: 64-bit Windows, the x64 application, both cameras registered, and
+;               the Media Foundation camera registered with Windows 11 where it runs
 ;               x86: 32-bit Windows, the x86 application and camera
 ;   STAGE       folder of the staged files (x64: with the x86 camera in x86/)
 ;   VERSION     four numbers, e.g. 1.2.0.0
@@ -35,6 +36,8 @@ Unicode true
 ; The camera's COM class and the video-input-device category it is listed in.
 !define CAMERA_CLSID "{B8C2BB86-0F31-4E89-81CA-E0B7D34859BE}"
 !define VIDEO_INPUT_CATEGORY "{860BB310-5D01-11D0-BD3B-00A0C911CE86}"
+; The Media Foundation camera's COM class (PellamMF.dll).
+!define MF_CAMERA_CLSID "{B3CE8326-1213-4814-9BD0-A1BBF0BB809B}"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -254,6 +257,11 @@ Section "Install"
   SetOutPath "$INSTDIR\x86"
   !insertmacro MOVE_ASIDE_IF_IN_USE "$INSTDIR\x86\Pellam.ax"
   File "${STAGE}/x86/Pellam.ax"
+  ; The Media Foundation camera: Windows' camera service may hold it loaded.
+  SetOutPath "$INSTDIR"
+  !insertmacro MOVE_ASIDE_IF_IN_USE "$INSTDIR\PellamMF.dll"
+  File "${STAGE}/PellamMF.dll"
+  File "${STAGE}/PellamMFReg.exe"
 !endif
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
@@ -275,6 +283,20 @@ Section "Install"
   ${If} $0 != 0
     DetailPrint "$(Camera32Skipped)"
   ${EndIf}
+
+  ; The camera for Media Foundation and WinRT applications: its class, machine-wide
+  ; (Windows' camera service reads only those), then its registration with Windows.
+  ; The program's exit code is logged and kept in the uninstall entry; whatever it is
+  ; (3: not Windows 11), the installation goes on, the DirectShow camera serves anyway.
+  !insertmacro REGISTER_CAMERA "$SYSDIR\regsvr32.exe" "$INSTDIR\PellamMF.dll"
+  ${If} $0 == 0
+    nsExec::ExecToLog '"$INSTDIR\PellamMFReg.exe" install'
+    Pop $0
+    DetailPrint "PellamMFReg install: $0"
+  ${Else}
+    StrCpy $0 "regsvr32 $0"
+  ${EndIf}
+  WriteRegStr HKLM "${UNINST_KEY}" "WindowsCameraRegistration" "$0"
 !endif
 
   CreateShortcut "${SHORTCUT}" "$INSTDIR\Tollan.exe" "" "$INSTDIR\Tollan.exe" 0
@@ -315,6 +337,26 @@ Section "Uninstall"
     SetErrorLevel 3
     Quit
   ${EndIf}
+
+!if "${ARCH}" == "x64"
+  ; The Media Foundation camera first: Windows forgets the camera, then its class goes.
+  ${If} ${FileExists} "$INSTDIR\PellamMFReg.exe"
+    nsExec::ExecToLog '"$INSTDIR\PellamMFReg.exe" remove'
+    Pop $0
+    DetailPrint "PellamMFReg remove: $0"
+  ${EndIf}
+  ${If} ${FileExists} "$INSTDIR\PellamMF.dll"
+    ExecWait '"$SYSDIR\regsvr32.exe" /u /s "$INSTDIR\PellamMF.dll"' $0
+    DetailPrint "regsvr32 /u $INSTDIR\PellamMF.dll: $0"
+  ${EndIf}
+  ReadRegStr $1 HKLM "Software\Classes\CLSID\${MF_CAMERA_CLSID}\InprocServer32" ""
+  ${If} $1 == "$INSTDIR\PellamMF.dll"
+    DeleteRegKey HKLM "Software\Classes\CLSID\${MF_CAMERA_CLSID}"
+  ${EndIf}
+  Delete "$INSTDIR\PellamMFReg.exe"
+  Delete /REBOOTOK "$INSTDIR\PellamMF.dll"
+  Delete /REBOOTOK "$INSTDIR\PellamMF.dll.old"
+!endif
 
   !insertmacro UNREGISTER_CAMERA "$SYSDIR\regsvr32.exe" "$INSTDIR\Pellam.ax"
 !if "${ARCH}" == "x64"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows installers (installer/halvik.nsi, Debian's makensis) into build/installer:
 #   HalvikVirtualCam-<version>-x64-setup.exe  64-bit Windows: the x64 application of
-#                                             build/win64 and the x86 camera of build/win32
+#                                             build/win64 with the Media Foundation camera,
+#                                             and the x86 camera of build/win32
 #   HalvikVirtualCam-<version>-x86-setup.exe  32-bit Windows: the x86 application of build/win32
 # Arguments choose which (x64, x86; default both). The delivered targets of the presets
 # they need are built first (nothing to do when up to date); stripped copies are staged.
@@ -13,6 +14,9 @@ arches=("$@")
 out=build/installer
 delivered=(Tollan Merrow Quenby Sorrel Pellam media_files)
 programs=(Tollan.exe Merrow.dll Quenby.dll Sorrel.dll Pellam.ax)
+# Windows 11 is 64-bit only: its camera and registration program go in the x64 one.
+x64_only=(PellamMF PellamMFReg)
+x64_programs=(PellamMF.dll PellamMFReg.exe)
 data=(CapBackImage.bmp mipo_QT_Low.avi mipo_QT_Normal.avi mipo_QT_High.avi Tollan.chm Tollan.en.chm)
 # The product version is the control library's.
 version=$(sed -n 's/^PRODUCTVERSION *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1.\2.\3.\4/p' \
@@ -37,7 +41,9 @@ for arch in "${arches[@]}"; do
     *) echo "build-installer: unknown architecture $arch (x64 or x86)" >&2; exit 1 ;;
   esac
   echo "== installer $arch: building the delivered files ($preset)"
-  build_targets "$preset" "${delivered[@]}"
+  targets=("${delivered[@]}")
+  [ "$arch" = x64 ] && targets+=("${x64_only[@]}")
+  build_targets "$preset" "${targets[@]}"
   bin=build/$preset/bin
   stage=$out/stage-$arch
   rm -rf "$stage"
@@ -46,6 +52,7 @@ for arch in "${arches[@]}"; do
   for f in "${data[@]}"; do cp "$bin/$f" "$stage/$f"; done
   cp "$bin"/AppProfile/*.cpf "$stage/AppProfile/"
   if [ "$arch" = x64 ]; then
+    for f in "${x64_programs[@]}"; do strip_copy "$triple" "$bin/$f" "$stage/$f"; done
     # 32-bit client applications on 64-bit Windows need the x86 camera.
     echo "== installer $arch: building the x86 camera (win32)"
     build_targets win32 Pellam

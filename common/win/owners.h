@@ -94,6 +94,15 @@ struct WindowTraits {
 // Only for windows the owning thread created and destroys itself.
 using UniqueWindow = UniqueResource<WindowTraits>;
 
+// A library loaded with LoadLibrary(Ex); freed with its owner.
+struct ModuleTraits {
+  using Raw = HMODULE;
+  static Raw Empty() { return nullptr; }
+  static bool IsValid(Raw m) { return m != nullptr; }
+  static void Close(Raw m) { FreeLibrary(m); }
+};
+using UniqueModule = UniqueResource<ModuleTraits>;
+
 // Reference-counted COM interface pointer.
 template <typename T>
 class ComPtr {

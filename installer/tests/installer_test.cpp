@@ -4,6 +4,9 @@
 // that the uninstaller takes away everything it made but the user's own data.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <shlobj.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -12,17 +15,22 @@
 #include "control/pipe/pipe_client.h"
 #include "control/tests/settings_file.h"
 #include "installer/tests/installed_system.h"
+#include "tests/support/reported_system.h"
 #include "tests/support/test_support.h"
 
 namespace halvik::test {
 namespace {
 
-// The x64 installer also installs and registers the x86 camera.
+// The x64 installer also installs and registers the x86 camera, and the Media Foundation
+// camera for Windows 11.
 constexpr bool k64BitBuild = sizeof(void*) == 8;
 constexpr char kSettingsKey[] = "Software\\Halvik\\Merrow\\Main Data";
 constexpr char kVideoInputInstanceKey[] =
     "Software\\Classes\\CLSID\\{860BB310-5D01-11D0-BD3B-00A0C911CE86}\\Instance\\"
     "{B8C2BB86-0F31-4E89-81CA-E0B7D34859BE}";
+constexpr char kMfCameraClsidKey[] = "Software\\Classes\\CLSID\\{B3CE8326-1213-4814-9BD0-A1BBF0BB809B}";
+// PellamMFReg.exe's exit code where a system has no software cameras, as under Wine.
+constexpr char kNeedsWindows11[] = "3";
 
 bool SamePath(const std::string& a, const std::string& b) { return _stricmp(a.c_str(), b.c_str()) == 0; }
 
@@ -37,7 +45,7 @@ std::vector<std::string> ExpectedFiles() {
                                     "Pellam.ax",       "CapBackImage.bmp",   "Tollan.chm",       "mipo_QT_Low.avi",
                                     "mipo_QT_Normal.avi", "mipo_QT_High.avi", "uninstall.exe",
                                     "Tollan.en.chm"};
-  if (k64BitBuild) files.push_back("x86\\Pellam.ax");
+  if (k64BitBuild) files.insert(files.end(), {"x86\\Pellam.ax", "PellamMF.dll", "PellamMFReg.exe"});
   for (const std::string& preset : FilesBelow(SiblingPath("AppProfile"))) files.push_back("AppProfile\\" + preset);
   std::sort(files.begin(), files.end());
   return files;
@@ -131,6 +139,16 @@ class InstallerTest : public ::testing::Test {
       std::printf("installer: this system runs no 32-bit programs; the x86 camera is not registered here\n");
     }
     EXPECT_TRUE(Contains(CamerasListedByFfmpeg(), kCameraName));
+    if (k64BitBuild) ExpectMediaFoundationCameraOf(folder);
+  }
+
+  // The class machine-wide, and the registration program run: Wine has no software
+  // cameras, so it said so with its own code and the installation went on.
+  static void ExpectMediaFoundationCameraOf(const std::string& folder) {
+    const std::string server = std::string(kMfCameraClsidKey) + "\\InprocServer32";
+    EXPECT_PRED2(SamePath, ReadString(HKEY_LOCAL_MACHINE, server, ""), folder + "\\PellamMF.dll");
+    EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, server, "ThreadingModel"), "Both");
+    EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, "WindowsCameraRegistration"), kNeedsWindows11);
   }
 
   static inline bool hadSettingsFile_ = false;
@@ -208,6 +226,48 @@ TEST_F(InstallerTest, InstallingAgainLeavesOneWorkingInstallation) {
   ExpectCameraOf(elsewhere);
 }
 
+TEST_F(InstallerTest, WithSoftwareCamerasTheInstallerRegistersTheCameraAndTheUninstallerRemovesIt) {
+  if (!k64BitBuild) GTEST_SKIP() << "the Media Foundation camera comes with the x64 installer";
+  // A system with software cameras: Windows 11's build number, and the tests' stand-in
+  // mfsensorgroup.dll put where the registration program looks first.
+  const ReportedSystem windows11({nullptr, 10, 0, 22000});
+  ASSERT_TRUE(windows11.Ok());
+  const std::string folder = DefaultInstallFolder();
+  const std::string standIn = folder + "\\mfsensorgroup.dll";
+  ASSERT_EQ(SHCreateDirectoryExA(nullptr, folder.c_str(), nullptr), ERROR_SUCCESS);
+  ASSERT_TRUE(CopyFileA(SiblingPath("standin\\mfsensorgroup.dll").c_str(), standIn.c_str(), FALSE));
+  const std::string log = TempFilePath(UniqueTag("sensorgroup") + ".txt");
+  // The installer and the programs it starts inherit the log's name; it goes when the
+  // test ends, however it ends, with the stand-in and the log.
+  struct Switches {
+    const std::string& log;
+    const std::string& standIn;
+    Switches(const std::string& l, const std::string& s) : log(l), standIn(s) {
+      SetEnvironmentVariableA("HALVIK_TEST_SENSOR_GROUP_LOG", log.c_str());
+    }
+    ~Switches() {
+      SetEnvironmentVariableA("HALVIK_TEST_SENSOR_GROUP_LOG", nullptr);
+      DeleteFileA(log.c_str());
+      DeleteFileA(standIn.c_str());
+      const std::string folder = standIn.substr(0, standIn.rfind('\\'));
+      RemoveDirectoryA(folder.c_str());
+      RemoveDirectoryA(folder.substr(0, folder.rfind('\\')).c_str());
+    }
+  } switches(log, standIn);
+  const std::string create =
+      "MFCreateVirtualCamera type=0 lifetime=1 access=1 name=Halvik VirtualCam "
+      "source={B3CE8326-1213-4814-9BD0-A1BBF0BB809B} categories=0";
+
+  EXPECT_EQ(Install(), 0);
+  EXPECT_EQ(ReadLines(log), (std::vector<std::string>{create, "Start callback=null", "camera released"}));
+  EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, kUninstallKey, "WindowsCameraRegistration"), "0");
+  DeleteFileA(log.c_str());
+  EXPECT_TRUE(Uninstall());
+  // The uninstaller took the camera away (Remove, never Shutdown) and then its class.
+  EXPECT_EQ(ReadLines(log), (std::vector<std::string>{create, "Remove", "camera released"}));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kMfCameraClsidKey));
+}
+
 TEST_F(InstallerTest, AnApplicationThatDoesNotQuitStopsTheInstallerBeforeItChangesAnything) {
   // Something holds the application's mutex and has no control pipe: to the installer
   // an application that does not answer, whose files it must not replace.
@@ -249,6 +309,7 @@ TEST_F(InstallerTest, SilentUninstallRemovesAllItMadeButTheUsersData) {
   for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kCameraClsidKey, view)) << "view " << view;
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kVideoInputInstanceKey, view)) << "view " << view;
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kMfCameraClsidKey, view)) << "view " << view;
   }
   EXPECT_FALSE(Contains(CamerasListedByFfmpeg(), kCameraName));
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <new>
 
+#include "mfcamera/source/sensor_profile.h"
+
 namespace halvik::mfcamera {
 
 HRESULT CMediaSource::Create(IMFAttributes* initial, IMFMediaSource** result) {
@@ -28,6 +30,7 @@ HRESULT CMediaSource::Init(IMFAttributes* initial) {
   if (SUCCEEDED(hr)) hr = MFCreateAttributes(attributes_.Put(), 8);
   if (SUCCEEDED(hr) && initial) hr = initial->CopyAllItems(attributes_.Get());
   if (FAILED(hr)) return hr;
+  AddSensorProfiles(attributes_.Get());
 
   std::array<ComPtr<IMFMediaType>, kOfferedFormats.size()> types;
   std::array<IMFMediaType*, kOfferedFormats.size()> raw{};

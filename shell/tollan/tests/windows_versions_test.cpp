@@ -7,7 +7,6 @@
 #include <windows.h>
 #include <winternl.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "control/tests/settings_file.h"
 #include "shell/tollan/tests/tollan_driver.h"
 #include "shell/tollan/tollan_ids.h"
+#include "tests/support/reported_system.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_support.h"
 
@@ -23,99 +23,6 @@ namespace halvik::test {
 namespace {
 
 constexpr int kToolbarPlay = 3018;
-// One registry value, put back as it was (or removed again) when this goes.
-class SavedValue {
- public:
-  SavedValue(HKEY root, const char* path, const char* name) : root_(root), path_(path), name_(name) {
-    UniqueRegKey key;
-    if (RegOpenKeyExA(root_, path_, 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return;
-    DWORD size = 0;
-    if (RegQueryValueExA(key.Get(), name_, nullptr, &type_, nullptr, &size) != ERROR_SUCCESS) return;
-    data_.resize(size);
-    existed_ = RegQueryValueExA(key.Get(), name_, nullptr, &type_, data_.data(), &size) == ERROR_SUCCESS;
-  }
-  ~SavedValue() {
-    UniqueRegKey key;
-    if (RegCreateKeyExA(root_, path_, 0, nullptr, 0, KEY_WRITE, nullptr, key.Put(), nullptr) != ERROR_SUCCESS) return;
-    if (existed_) {
-      RegSetValueExA(key.Get(), name_, 0, type_, data_.data(), static_cast<DWORD>(data_.size()));
-    } else {
-      RegDeleteValueA(key.Get(), name_);
-    }
-  }
-  SavedValue(const SavedValue&) = delete;
-  SavedValue& operator=(const SavedValue&) = delete;
-
- private:
-  HKEY root_;
-  const char* path_;
-  const char* name_;
-  bool existed_ = false;
-  DWORD type_ = 0;
-  std::vector<BYTE> data_;
-};
-
-bool SetText(HKEY root, const char* path, const char* name, const char* text) {
-  UniqueRegKey key;
-  return RegCreateKeyExA(root, path, 0, nullptr, 0, KEY_WRITE, nullptr, key.Put(), nullptr) == ERROR_SUCCESS &&
-         RegSetValueExA(key.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
-                        static_cast<DWORD>(std::strlen(text) + 1)) == ERROR_SUCCESS;
-}
-
-bool SetNumber(HKEY root, const char* path, const char* name, DWORD number) {
-  UniqueRegKey key;
-  return RegCreateKeyExA(root, path, 0, nullptr, 0, KEY_WRITE, nullptr, key.Put(), nullptr) == ERROR_SUCCESS &&
-         RegSetValueExA(key.Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number) ==
-             ERROR_SUCCESS;
-}
-
-constexpr char kTollanWineKey[] = "Software\\Wine\\AppDefaults\\Tollan.exe";
-constexpr char kWineKey[] = "Software\\Wine";
-constexpr char kNtVersionKey[] = "Software\\Microsoft\\Windows NT\\CurrentVersion";
-constexpr char kProductKey[] = "System\\CurrentControlSet\\Control\\ProductOptions";
-
-// A system that Wine reports to the programs started while this lives. Wine names 8.1
-// and 10, for Tollan.exe alone; it has no name for 11, whose record (10.0, build 22000,
-// a workstation) goes into the system's own version keys, read when no name is set.
-class ReportedSystem {
- public:
-  struct Record {
-    const char* wineName;  // null: the version keys below
-    DWORD major, minor, build;
-  };
-  explicit ReportedSystem(const Record& record) {
-    if (record.wineName) {
-      ok_ = SetText(HKEY_CURRENT_USER, kTollanWineKey, "Version", record.wineName);
-      return;
-    }
-    RegDeleteKeyValueA(HKEY_CURRENT_USER, kWineKey, "Version");
-    const std::string build = std::to_string(record.build);
-    ok_ = SetNumber(HKEY_LOCAL_MACHINE, kNtVersionKey, "CurrentMajorVersionNumber", record.major) &&
-          SetNumber(HKEY_LOCAL_MACHINE, kNtVersionKey, "CurrentMinorVersionNumber", record.minor) &&
-          SetText(HKEY_LOCAL_MACHINE, kNtVersionKey, "CurrentVersion", "10.0") &&
-          SetText(HKEY_LOCAL_MACHINE, kNtVersionKey, "CurrentBuild", build.c_str()) &&
-          SetText(HKEY_LOCAL_MACHINE, kNtVersionKey, "CurrentBuildNumber", build.c_str()) &&
-          SetText(HKEY_LOCAL_MACHINE, kNtVersionKey, "CSDVersion", "") &&
-          SetText(HKEY_LOCAL_MACHINE, kProductKey, "ProductType", "WinNT");
-  }
-  ~ReportedSystem() { RegDeleteKeyA(HKEY_CURRENT_USER, kTollanWineKey); }
-  ReportedSystem(const ReportedSystem&) = delete;
-  ReportedSystem& operator=(const ReportedSystem&) = delete;
-  bool Ok() const { return ok_; }
-
- private:
-  // Declared first, so that they are put back last, after the record above.
-  SavedValue wineVersion_{HKEY_CURRENT_USER, kWineKey, "Version"};
-  SavedValue values_[7] = {{HKEY_LOCAL_MACHINE, kNtVersionKey, "CurrentMajorVersionNumber"},
-                           {HKEY_LOCAL_MACHINE, kNtVersionKey, "CurrentMinorVersionNumber"},
-                           {HKEY_LOCAL_MACHINE, kNtVersionKey, "CurrentVersion"},
-                           {HKEY_LOCAL_MACHINE, kNtVersionKey, "CurrentBuild"},
-                           {HKEY_LOCAL_MACHINE, kNtVersionKey, "CurrentBuildNumber"},
-                           {HKEY_LOCAL_MACHINE, kNtVersionKey, "CSDVersion"},
-                           {HKEY_LOCAL_MACHINE, kProductKey, "ProductType"}};
-  bool ok_ = false;
-};
-
 // The version the system reports to a process, as its environment block holds it
 // (what RtlGetVersion answers there): major, minor, build.
 struct SeenVersion {
