@@ -30,7 +30,8 @@ struct Coefficients {
 };
 const Coefficients& CoefficientsFor(bool bt709);
 
-// One source row (B,G,R bytes) into planar samples, value for value.
+// One source row (B,G,R bytes) into planar samples, value for value: the planar form of
+// a same-size row, from which the tests check the direct rows further down.
 void Unpack(const std::uint8_t* src, int count, Planar out);
 
 // One source row scaled to `count` columns: column i blends the pixels at byte offsets
@@ -53,7 +54,33 @@ void Yuy2(Planar in, const Coefficients& c, int pairs, std::uint8_t* out);
 // B,G,R,255 from planar samples, rounded to 8 bits.
 void Bgrx(Planar in, int count, std::uint8_t* out);
 
+// Same-size rows straight from source bytes (B,G,R per pixel), with no planar rows in
+// between: bit for bit what Unpack followed by Luma and ChromaNv12, or by Yuy2, gives.
+// On x86 they run SSE2 code (picture_rows_sse2.cpp), eight pixels at a time, and the
+// functions in `portable` below finish each row; elsewhere the portable ones do it all.
+// Each reads exactly the row's 3 x 2 x `pairs` bytes, so a frame's last row may end
+// where the frame does.
+
+// NV12 for two rows: the Y of each and the Cb,Cr of their 2x2 blocks.
+void Nv12FromSource(const std::uint8_t* top, const std::uint8_t* bottom, const Coefficients& c, int pairs,
+                    std::uint8_t* yTop, std::uint8_t* yBottom, std::uint8_t* cbcr);
+
+// YUY2 for one row.
+void Yuy2FromSource(const std::uint8_t* src, const Coefficients& c, int pairs, std::uint8_t* out);
+
 // B,G,R,255 straight from source bytes: the exact copy of a same-size picture.
 void CopyBgrx(const std::uint8_t* src, int count, std::uint8_t* out);
+
+// True where the three functions above run vector code.
+bool VectorRows();
+
+// The same three as plain loops: the rest of a row after the vector blocks, all of it on
+// other processors, and what the vector code is tested against.
+namespace portable {
+void Nv12FromSource(const std::uint8_t* top, const std::uint8_t* bottom, const Coefficients& c, int pairs,
+                    std::uint8_t* yTop, std::uint8_t* yBottom, std::uint8_t* cbcr);
+void Yuy2FromSource(const std::uint8_t* src, const Coefficients& c, int pairs, std::uint8_t* out);
+void CopyBgrx(const std::uint8_t* src, int count, std::uint8_t* out);
+}  // namespace portable
 
 }  // namespace halvik::mfcamera::rows
