@@ -53,6 +53,10 @@ void Unpack(const std::uint8_t* __restrict src, int count, Planar out) {
   }
 }
 
+// The scaling and colour loops as plain loops: picture_rows_sse2.cpp has their vector
+// forms.
+namespace portable {
+
 void ScaleColumns(const std::uint8_t* __restrict src, const std::int32_t* __restrict at0,
                   const std::int32_t* __restrict at1, const std::int16_t* __restrict weight, int count,
                   Planar out) {
@@ -162,7 +166,6 @@ void Bgrx(Planar in, int count, std::uint8_t* __restrict out) {
   }
 }
 
-namespace portable {
 namespace {
 
 // The planar loops' arithmetic on bytes. A sample is 64 times its byte, a mean of four

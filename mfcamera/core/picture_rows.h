@@ -34,6 +34,10 @@ const Coefficients& CoefficientsFor(bool bt709);
 // a same-size row, from which the tests check the direct rows further down.
 void Unpack(const std::uint8_t* src, int count, Planar out);
 
+// The scaling and colour steps of planar rows. Like the direct rows further down, they
+// run SSE2 code on x86 and the `portable` loops elsewhere and at the end of each row,
+// with the same results.
+
 // One source row scaled to `count` columns: column i blends the pixels at byte offsets
 // at0[i] and at1[i] with weight[i] (of kWeightOne) on the second.
 void ScaleColumns(const std::uint8_t* src, const std::int32_t* at0, const std::int32_t* at1,
@@ -51,7 +55,8 @@ void ChromaNv12(Planar top, Planar bottom, const Coefficients& c, int pairs, std
 // YUY2: Y0,Cb,Y1,Cr of each pair of pixels, chroma from the pair's mean.
 void Yuy2(Planar in, const Coefficients& c, int pairs, std::uint8_t* out);
 
-// B,G,R,255 from planar samples, rounded to 8 bits.
+// B,G,R,255 from planar samples, rounded to 8 bits. The vector form adds the rounding in
+// 16 bits, far above any sample scaling gives (at most 64 x 255).
 void Bgrx(Planar in, int count, std::uint8_t* out);
 
 // Same-size rows straight from source bytes (B,G,R per pixel), with no planar rows in
@@ -71,16 +76,22 @@ void Yuy2FromSource(const std::uint8_t* src, const Coefficients& c, int pairs, s
 // B,G,R,255 straight from source bytes: the exact copy of a same-size picture.
 void CopyBgrx(const std::uint8_t* src, int count, std::uint8_t* out);
 
-// True where the three functions above run vector code.
+// True where the rows above run vector code.
 bool VectorRows();
 
-// The same three as plain loops: the rest of a row after the vector blocks, all of it on
-// other processors, and what the vector code is tested against.
+// The same as plain loops, declared with the types of the above: the rest of a row after
+// the vector blocks, all of it on other processors, and what the vector code is tested
+// against.
 namespace portable {
-void Nv12FromSource(const std::uint8_t* top, const std::uint8_t* bottom, const Coefficients& c, int pairs,
-                    std::uint8_t* yTop, std::uint8_t* yBottom, std::uint8_t* cbcr);
-void Yuy2FromSource(const std::uint8_t* src, const Coefficients& c, int pairs, std::uint8_t* out);
-void CopyBgrx(const std::uint8_t* src, int count, std::uint8_t* out);
+decltype(rows::ScaleColumns) ScaleColumns;
+decltype(rows::BlendRows) BlendRows;
+decltype(rows::Luma) Luma;
+decltype(rows::ChromaNv12) ChromaNv12;
+decltype(rows::Yuy2) Yuy2;
+decltype(rows::Bgrx) Bgrx;
+decltype(rows::Nv12FromSource) Nv12FromSource;
+decltype(rows::Yuy2FromSource) Yuy2FromSource;
+decltype(rows::CopyBgrx) CopyBgrx;
 }  // namespace portable
 
 }  // namespace halvik::mfcamera::rows

@@ -1,17 +1,20 @@
-// The same-size rows in SSE2, which every x86-64 processor has and the 32-bit build is
+// The row loops in SSE2, which every x86-64 processor has and the 32-bit build is
 // compiled for (see mfcamera/CMakeLists.txt); without SSE2, or with
 // HALVIK_PICTURE_PORTABLE defined (the benchmark's scalar build), the portable loops
-// run instead.
+// run instead. Each vector loop leaves the rest of its row to its portable loop, and
+// forms the same integer sums, so the results are bit for bit theirs.
 //
-// Eight pixels at a time: each pixel's B,G,R (and a fourth byte that every coefficient
-// vector weighs 0) goes into four 16-bit lanes, and pmaddwd forms the same 32-bit sums
-// of bytes times coefficients as the portable loops, so the results are bit for bit
-// theirs. SSE2 has no byte shuffle, so the 3-byte pixels are pulled apart with whole-
-// register byte shifts.
+// The same-size rows take eight pixels at a time: each pixel's B,G,R (and a fourth
+// byte that every coefficient vector weighs 0) go into four 16-bit lanes, and pmaddwd
+// forms the sums of bytes times coefficients. SSE2 has no byte shuffle, so the 3-byte
+// pixels are pulled apart with whole-register byte shifts.
 #include "mfcamera/core/picture_rows.h"
 
 #if defined(__SSE2__) && !defined(HALVIK_PICTURE_PORTABLE)
 #include <emmintrin.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace halvik::mfcamera::rows {
 namespace {
@@ -96,9 +99,179 @@ inline void Store8(std::uint8_t* at, __m128i words) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(words, words));
 }
 
+// The colour step of planar rows: samples are 16-bit already, so R,G pairs and B,0
+// pairs go through pmaddwd for the same 32-bit sums as the portable loops.
+constexpr int kSampleShift = kWeightBits + kFractionBits;
+
+inline __m128i Words(const std::int16_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+
+struct PlanarWeights {
+  __m128i rg, b;
+  PlanarWeights(std::int16_t kr, std::int16_t kg, std::int16_t kb)
+      : rg(_mm_set1_epi32(static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(kg)) << 16 |
+                                                    static_cast<std::uint16_t>(kr)))),
+        b(_mm_set1_epi32(static_cast<std::uint16_t>(kb))) {}
+
+  // kr r + kg g + kb b of eight samples, rounded and offset, as 16-bit lanes.
+  __m128i Apply(__m128i r, __m128i g, __m128i b8, int offset) const {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(r, g), rg),
+                                      _mm_madd_epi16(_mm_unpacklo_epi16(b8, zero), b));
+    const __m128i high = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(r, g), rg),
+                                       _mm_madd_epi16(_mm_unpackhi_epi16(b8, zero), b));
+    return _mm_packs_epi32(Rounded(low, offset, kSampleShift), Rounded(high, offset, kSampleShift));
+  }
+};
+
+struct PlanarKernel {
+  PlanarWeights y, cb, cr;
+  explicit PlanarKernel(const Coefficients& c) : y(c.yr, c.yg, c.yb), cb(c.ur, c.ug, c.ub), cr(c.vr, c.vg, c.vb) {}
+
+  __m128i Luma(const Planar& in, int at) const {
+    return Clamped(y.Apply(Words(in.r + at), Words(in.g + at), Words(in.b + at), 16), 16, 235);
+  }
+
+  // Cb,Cr of eight means as sixteen bytes, Cb first.
+  __m128i Chroma(__m128i r, __m128i g, __m128i b) const {
+    const __m128i blue = Clamped(cb.Apply(r, g, b, 128), 16, 240);
+    const __m128i red = Clamped(cr.Apply(r, g, b, 128), 16, 240);
+    return _mm_packus_epi16(_mm_unpacklo_epi16(blue, red), _mm_unpackhi_epi16(blue, red));
+  }
+};
+
+// The means of the eight pairs of sixteen samples (from one row, or two rows added),
+// as the portable loops round them: (sum + `divisor`/2) / `divisor`, divisor 2 or 4.
+template <int Shift>
+inline __m128i PairMeans(const std::int16_t* first, const std::int16_t* second) {
+  const __m128i ones = _mm_set1_epi16(1), half = _mm_set1_epi32(1 << (Shift - 1));
+  const auto sums = [&](int at) {
+    __m128i sum = _mm_madd_epi16(Words(first + at), ones);
+    if (second) sum = _mm_add_epi32(sum, _mm_madd_epi16(Words(second + at), ones));
+    return _mm_srai_epi32(_mm_add_epi32(sum, half), Shift);
+  };
+  return _mm_packs_epi32(sums(0), sums(8));
+}
+
+inline void Store16(std::uint8_t* at, __m128i bytes) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), bytes); }
+
 }  // namespace
 
 bool VectorRows() { return true; }
+
+// Each column's two pixels as 4-byte loads, interleaved and weighed in one pmaddwd
+// (the fourth byte's lanes are dropped), four columns transposed into the planes. A
+// load of the frame's last pixel would read a byte past its row, so the columns whose
+// second tap is the last column's (the right edge) are left to the portable loop.
+void ScaleColumns(const std::uint8_t* src, const std::int32_t* at0, const std::int32_t* at1,
+                  const std::int16_t* weight, int count, Planar out) {
+  constexpr int shift = kWeightBits - kFractionBits;
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi32(1 << (shift - 1));
+  const auto column = [&](int i) {
+    std::int32_t p, q;
+    std::memcpy(&p, src + at0[i], 4);
+    std::memcpy(&q, src + at1[i], 4);
+    const __m128i both = _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(p), _mm_cvtsi32_si128(q)), zero);
+    const auto w = static_cast<std::uint32_t>(static_cast<std::uint16_t>(weight[i]));
+    const __m128i weights = _mm_set1_epi32(static_cast<std::int32_t>(w << 16 | (kWeightOne - w)));
+    return _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(both, weights), half), shift);  // B, G, R, x
+  };
+  const auto four = [&](int i, __m128i planes[3]) {
+    const __m128i c0 = column(i), c1 = column(i + 1), c2 = column(i + 2), c3 = column(i + 3);
+    const __m128i bg01 = _mm_unpacklo_epi32(c0, c1), bg23 = _mm_unpacklo_epi32(c2, c3);
+    const __m128i rx01 = _mm_unpackhi_epi32(c0, c1), rx23 = _mm_unpackhi_epi32(c2, c3);
+    planes[0] = _mm_unpacklo_epi64(bg01, bg23);
+    planes[1] = _mm_unpackhi_epi64(bg01, bg23);
+    planes[2] = _mm_unpacklo_epi64(rx01, rx23);
+  };
+  const auto store = [](std::int16_t* at, __m128i low, __m128i high) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packs_epi32(low, high));
+  };
+  int i = 0;
+  if (count > 0)
+    for (const std::int32_t edge = at1[count - 1]; i + kBlock <= count && at1[i + kBlock - 1] < edge; i += kBlock) {
+      __m128i low[3], high[3];
+      four(i, low);
+      four(i + 4, high);
+      store(out.b + i, low[0], high[0]);
+      store(out.g + i, low[1], high[1]);
+      store(out.r + i, low[2], high[2]);
+    }
+  portable::ScaleColumns(src, at0 + i, at1 + i, weight + i, count - i, {out.r + i, out.g + i, out.b + i});
+}
+
+// a + high half of (2 (b - a)) x (2 weight): pmulhw, as the portable loop describes.
+void BlendRows(Planar first, Planar second, std::int32_t weight, int count, Planar out) {
+  weight = std::clamp(weight, 0, kWeightOne);
+  const __m128i doubled = _mm_set1_epi16(static_cast<std::int16_t>(std::min(2 * weight, 32767)));
+  const auto plane = [&](const std::int16_t* a, const std::int16_t* b, std::int16_t* to) {
+    for (int i = 0; i + kBlock <= count; i += kBlock) {
+      const __m128i from = Words(a + i), difference = _mm_slli_epi16(_mm_sub_epi16(Words(b + i), from), 1);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_add_epi16(from, _mm_mulhi_epi16(difference, doubled)));
+    }
+  };
+  plane(first.r, second.r, out.r);
+  plane(first.g, second.g, out.g);
+  plane(first.b, second.b, out.b);
+  const int i = count / kBlock * kBlock;
+  portable::BlendRows({first.r + i, first.g + i, first.b + i}, {second.r + i, second.g + i, second.b + i}, weight,
+                      count - i, {out.r + i, out.g + i, out.b + i});
+}
+
+void Luma(Planar in, const Coefficients& c, int count, std::uint8_t* y) {
+  const PlanarKernel kernel(c);
+  int i = 0;
+  for (; i + kBlock <= count; i += kBlock) Store8(y + i, kernel.Luma(in, i));
+  portable::Luma({in.r + i, in.g + i, in.b + i}, c, count - i, y + i);
+}
+
+void ChromaNv12(Planar top, Planar bottom, const Coefficients& c, int pairs, std::uint8_t* cbcr) {
+  const PlanarKernel kernel(c);
+  int j = 0;
+  for (; j + kBlock <= pairs; j += kBlock) {
+    const int at = 2 * j;
+    Store16(cbcr + at, kernel.Chroma(PairMeans<2>(top.r + at, bottom.r + at), PairMeans<2>(top.g + at, bottom.g + at),
+                                     PairMeans<2>(top.b + at, bottom.b + at)));
+  }
+  const int at = 2 * j;
+  portable::ChromaNv12({top.r + at, top.g + at, top.b + at}, {bottom.r + at, bottom.g + at, bottom.b + at}, c,
+                       pairs - j, cbcr + at);
+}
+
+void Yuy2(Planar in, const Coefficients& c, int pairs, std::uint8_t* out) {
+  const PlanarKernel kernel(c);
+  int j = 0;
+  for (; j + kBlock <= pairs; j += kBlock) {
+    const int at = 2 * j;
+    const __m128i chroma = kernel.Chroma(PairMeans<1>(in.r + at, nullptr), PairMeans<1>(in.g + at, nullptr),
+                                         PairMeans<1>(in.b + at, nullptr));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_unpacklo_epi8(chroma, zero), high = _mm_unpackhi_epi8(chroma, zero);
+    const __m128i y0 = kernel.Luma(in, at), y1 = kernel.Luma(in, at + 8);
+    Store16(out + 2 * at, _mm_packus_epi16(_mm_unpacklo_epi16(y0, low), _mm_unpackhi_epi16(y0, low)));
+    Store16(out + 2 * at + 16, _mm_packus_epi16(_mm_unpacklo_epi16(y1, high), _mm_unpackhi_epi16(y1, high)));
+  }
+  const int at = 2 * j;
+  portable::Yuy2({in.r + at, in.g + at, in.b + at}, c, pairs - j, out + 2 * at);
+}
+
+void Bgrx(Planar in, int count, std::uint8_t* out) {
+  const __m128i half = _mm_set1_epi16(1 << (kFractionBits - 1)), opaque = _mm_set1_epi8(-1);
+  const auto bytes = [&](const std::int16_t* at) {
+    return _mm_packus_epi16(_mm_srai_epi16(_mm_add_epi16(Words(at), half), kFractionBits),
+                            _mm_srai_epi16(_mm_add_epi16(Words(at + 8), half), kFractionBits));
+  };
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m128i b = bytes(in.b + i), g = bytes(in.g + i), r = bytes(in.r + i);
+    const __m128i bgLow = _mm_unpacklo_epi8(b, g), bgHigh = _mm_unpackhi_epi8(b, g);
+    const __m128i rxLow = _mm_unpacklo_epi8(r, opaque), rxHigh = _mm_unpackhi_epi8(r, opaque);
+    Store16(out + 4 * i, _mm_unpacklo_epi16(bgLow, rxLow));
+    Store16(out + 4 * i + 16, _mm_unpackhi_epi16(bgLow, rxLow));
+    Store16(out + 4 * i + 32, _mm_unpacklo_epi16(bgHigh, rxHigh));
+    Store16(out + 4 * i + 48, _mm_unpackhi_epi16(bgHigh, rxHigh));
+  }
+  portable::Bgrx({in.r + i, in.g + i, in.b + i}, count - i, out + 4 * i);
+}
 
 void Nv12FromSource(const std::uint8_t* top, const std::uint8_t* bottom, const Coefficients& c, int pairs,
                     std::uint8_t* yTop, std::uint8_t* yBottom, std::uint8_t* cbcr) {
@@ -153,6 +326,25 @@ void CopyBgrx(const std::uint8_t* src, int count, std::uint8_t* out) {
 namespace halvik::mfcamera::rows {
 
 bool VectorRows() { return false; }
+
+void ScaleColumns(const std::uint8_t* src, const std::int32_t* at0, const std::int32_t* at1,
+                  const std::int16_t* weight, int count, Planar out) {
+  portable::ScaleColumns(src, at0, at1, weight, count, out);
+}
+
+void BlendRows(Planar first, Planar second, std::int32_t weight, int count, Planar out) {
+  portable::BlendRows(first, second, weight, count, out);
+}
+
+void Luma(Planar in, const Coefficients& c, int count, std::uint8_t* y) { portable::Luma(in, c, count, y); }
+
+void ChromaNv12(Planar top, Planar bottom, const Coefficients& c, int pairs, std::uint8_t* cbcr) {
+  portable::ChromaNv12(top, bottom, c, pairs, cbcr);
+}
+
+void Yuy2(Planar in, const Coefficients& c, int pairs, std::uint8_t* out) { portable::Yuy2(in, c, pairs, out); }
+
+void Bgrx(Planar in, int count, std::uint8_t* out) { portable::Bgrx(in, count, out); }
 
 void Nv12FromSource(const std::uint8_t* top, const std::uint8_t* bottom, const Coefficients& c, int pairs,
                     std::uint8_t* yTop, std::uint8_t* yBottom, std::uint8_t* cbcr) {
