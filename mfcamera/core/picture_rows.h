@@ -2,9 +2,10 @@
 // 16-bit samples holding 64 times the 8-bit value (6 fraction bits), so that scaling
 // rounds once at the end and not at every step.
 //
-// The loops are plain indexed loops over restrict-qualified rows with constant
-// coefficients: the compiler turns them into SSE2 code on both Windows targets and on
-// the build machine, and the same source stays the reference on any other processor.
+// Each loop has an SSE2 form (picture_rows_sse2.cpp), which both Windows targets and the
+// build machine run, and a plain form in `portable` (plain indexed loops over restrict-
+// qualified rows, for the vectoriser), which ends each row, runs on any other
+// processor and is the reference the SSE2 form is tested against bit for bit.
 #pragma once
 
 #include <cstdint>
@@ -34,9 +35,7 @@ const Coefficients& CoefficientsFor(bool bt709);
 // a same-size row, from which the tests check the direct rows further down.
 void Unpack(const std::uint8_t* src, int count, Planar out);
 
-// The scaling and colour steps of planar rows. Like the direct rows further down, they
-// run SSE2 code on x86 and the `portable` loops elsewhere and at the end of each row,
-// with the same results.
+// The scaling and colour steps of planar rows.
 
 // One source row scaled to `count` columns: column i blends the pixels at byte offsets
 // at0[i] and at1[i] with weight[i] (of kWeightOne) on the second.
@@ -56,13 +55,11 @@ void ChromaNv12(Planar top, Planar bottom, const Coefficients& c, int pairs, std
 void Yuy2(Planar in, const Coefficients& c, int pairs, std::uint8_t* out);
 
 // B,G,R,255 from planar samples, rounded to 8 bits. The vector form adds the rounding in
-// 16 bits, far above any sample scaling gives (at most 64 x 255).
+// 16 bits, which holds any sample scaling gives (at most 64 x 255).
 void Bgrx(Planar in, int count, std::uint8_t* out);
 
 // Same-size rows straight from source bytes (B,G,R per pixel), with no planar rows in
 // between: bit for bit what Unpack followed by Luma and ChromaNv12, or by Yuy2, gives.
-// On x86 they run SSE2 code (picture_rows_sse2.cpp), eight pixels at a time, and the
-// functions in `portable` below finish each row; elsewhere the portable ones do it all.
 // Each reads exactly the row's 3 x 2 x `pairs` bytes, so a frame's last row may end
 // where the frame does.
 
