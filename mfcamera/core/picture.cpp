@@ -13,6 +13,11 @@ using rows::kWeightOne;
 
 std::size_t SourceStride(std::int32_t width) { return (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3}; }
 
+// Row `row` of the picture from the top: the rows are stored bottom-up.
+const std::uint8_t* SourceLine(const SourceFrame& source, std::int32_t row) {
+  return source.data + SourceStride(source.width) * static_cast<std::size_t>(source.height - 1 - row);
+}
+
 bool GoodSide(std::int32_t side, std::int32_t low, std::int32_t high) { return side >= low && side <= high; }
 
 Result CheckSource(const SourceFrame& source) {
@@ -121,8 +126,7 @@ rows::Planar PictureConverter::ScaledSourceRow(const SourceFrame& source, std::i
   int slot = scaledRow_[0] == sourceRow ? 0 : scaledRow_[1] == sourceRow ? 1 : -1;
   if (slot < 0) {
     slot = scaledRow_[0] == keep ? 1 : 0;
-    const std::uint8_t* line = source.data + SourceStride(source.width) * (source.height - 1 - sourceRow);
-    rows::ScaleColumns(line, column0_.data(), column1_.data(), columnWeight_.data(), count,
+    rows::ScaleColumns(SourceLine(source, sourceRow), column0_.data(), column1_.data(), columnWeight_.data(), count,
                        {scaled_[3 * slot].data(), scaled_[3 * slot + 1].data(), scaled_[3 * slot + 2].data()});
     scaledRow_[slot] = sourceRow;
   }
@@ -132,11 +136,8 @@ rows::Planar PictureConverter::ScaledSourceRow(const SourceFrame& source, std::i
 rows::Planar PictureConverter::PictureRow(const SourceFrame& source, const Rect& rect, std::int32_t row,
                                           int slot) noexcept {
   const rows::Planar out{picture_[3 * slot].data(), picture_[3 * slot + 1].data(), picture_[3 * slot + 2].data()};
-  if (rect.width == source.width && rect.height == source.height) {
-    rows::Unpack(source.data + SourceStride(source.width) * (source.height - 1 - row), rect.width, out);
-    return out;
-  }
-  // The blend also copies a row of weight 0 out of the cache, whose next load may
+  // Only scaled pictures come here; same-size rows go from the source's bytes straight
+  // into the output. The blend also copies a row of weight 0 out of the cache, whose next load may
   // replace it while NV12 still needs it.
   const Tap tap = TapOf(row, rect.height, source.height);
   const rows::Planar first = ScaledSourceRow(source, tap.first, tap.second, rect.width);
@@ -164,15 +165,26 @@ Result PictureConverter::Convert(const SourceFrame& source, const OutputPicture&
   switch (output.format) {
     case Format::kNv12:
       for (std::int32_t i = 0; i < rect.height; i += 2) {
+        std::uint8_t* chroma = lineAt(output.planes[1], (rect.y + i) / 2, rect.x);
+        if (!scaled) {
+          rows::Nv12FromSource(SourceLine(source, i), SourceLine(source, i + 1), coefficients, rect.width / 2,
+                               lineAt(main, rect.y + i, rect.x), lineAt(main, rect.y + i + 1, rect.x), chroma);
+          continue;
+        }
         const rows::Planar top = PictureRow(source, rect, i, 0), bottom = PictureRow(source, rect, i + 1, 1);
         rows::Luma(top, coefficients, rect.width, lineAt(main, rect.y + i, rect.x));
         rows::Luma(bottom, coefficients, rect.width, lineAt(main, rect.y + i + 1, rect.x));
-        rows::ChromaNv12(top, bottom, coefficients, rect.width / 2, lineAt(output.planes[1], (rect.y + i) / 2, rect.x));
+        rows::ChromaNv12(top, bottom, coefficients, rect.width / 2, chroma);
       }
       break;
     case Format::kYuy2:
-      for (std::int32_t i = 0; i < rect.height; ++i)
-        rows::Yuy2(PictureRow(source, rect, i, 0), coefficients, rect.width / 2, lineAt(main, rect.y + i, rect.x * 2));
+      for (std::int32_t i = 0; i < rect.height; ++i) {
+        std::uint8_t* line = lineAt(main, rect.y + i, rect.x * 2);
+        if (scaled)
+          rows::Yuy2(PictureRow(source, rect, i, 0), coefficients, rect.width / 2, line);
+        else
+          rows::Yuy2FromSource(SourceLine(source, i), coefficients, rect.width / 2, line);
+      }
       break;
     case Format::kRgb32:
       for (std::int32_t i = 0; i < rect.height; ++i) {
@@ -180,7 +192,7 @@ Result PictureConverter::Convert(const SourceFrame& source, const OutputPicture&
         if (scaled)
           rows::Bgrx(PictureRow(source, rect, i, 0), rect.width, line);
         else
-          rows::CopyBgrx(source.data + SourceStride(source.width) * (source.height - 1 - i), rect.width, line);
+          rows::CopyBgrx(SourceLine(source, i), rect.width, line);
       }
       break;
   }

@@ -104,6 +104,7 @@ class PictureConverter {
   using Row = std::array<std::int16_t, kMaxWidth>;
   using Planar = rows::Planar;
 
+  // Row `row` of a scaled picture as planar samples, in picture_ slot `slot`.
   Planar PictureRow(const SourceFrame& source, const Rect& rect, std::int32_t row, int slot) noexcept;
   Planar ScaledSourceRow(const SourceFrame& source, std::int32_t sourceRow, std::int32_t avoid, int count) noexcept;
   void PrepareColumns(std::int32_t widthSrc, std::int32_t count) noexcept;

@@ -31,6 +31,9 @@ inline std::uint8_t Clamp(std::int32_t value, std::int32_t low, std::int32_t hig
 }
 
 // `sum` is a weighted sum of samples carrying `shift` fraction bits in all.
+inline std::uint8_t LumaByte(std::int32_t sum, int shift) {
+  return Clamp(16 + ((sum + (1 << (shift - 1))) >> shift), 16, 235);
+}
 inline std::uint8_t ChromaByte(std::int32_t sum, int shift) {
   return Clamp(128 + ((sum + (1 << (shift - 1))) >> shift), 16, 240);
 }
@@ -49,6 +52,10 @@ void Unpack(const std::uint8_t* __restrict src, int count, Planar out) {
     r[i] = static_cast<std::int16_t>(src[3 * i + 2] << kFractionBits);
   }
 }
+
+// The scaling and colour loops as plain loops: picture_rows_sse2.cpp has their vector
+// forms.
+namespace portable {
 
 void ScaleColumns(const std::uint8_t* __restrict src, const std::int32_t* __restrict at0,
                   const std::int32_t* __restrict at1, const std::int16_t* __restrict weight, int count,
@@ -99,8 +106,7 @@ void Luma(Planar in, const Coefficients& c, int count, std::uint8_t* __restrict 
   const std::int16_t* __restrict b = in.b;
   const std::int32_t kr = c.yr, kg = c.yg, kb = c.yb;
   for (int i = 0; i < count; ++i) {
-    const std::int32_t sum = kr * r[i] + kg * g[i] + kb * b[i];
-    y[i] = Clamp(16 + ((sum + (1 << (kLumaShift - 1))) >> kLumaShift), 16, 235);
+    y[i] = LumaByte(kr * r[i] + kg * g[i] + kb * b[i], kLumaShift);
   }
 }
 
@@ -132,15 +138,14 @@ void Yuy2(Planar in, const Coefficients& c, int pairs, std::uint8_t* __restrict 
   const std::int16_t* __restrict bs = in.b;
   const std::int16_t yr = c.yr, yg = c.yg, yb = c.yb;
   const std::int16_t ur = c.ur, ug = c.ug, ub = c.ub, vr = c.vr, vg = c.vg, vb = c.vb;
-  constexpr std::int32_t lumaHalf = 1 << (kLumaShift - 1);
   for (int j = 0; j < pairs; ++j) {
     const std::int16_t r0 = rs[2 * j], g0 = gs[2 * j], b0 = bs[2 * j];
     const std::int16_t r1 = rs[2 * j + 1], g1 = gs[2 * j + 1], b1 = bs[2 * j + 1];
     const auto r = static_cast<std::int16_t>((r0 + r1 + 1) >> 1);
     const auto g = static_cast<std::int16_t>((g0 + g1 + 1) >> 1);
     const auto b = static_cast<std::int16_t>((b0 + b1 + 1) >> 1);
-    const std::uint32_t y0 = Clamp(16 + ((yr * r0 + yg * g0 + yb * b0 + lumaHalf) >> kLumaShift), 16, 235);
-    const std::uint32_t y1 = Clamp(16 + ((yr * r1 + yg * g1 + yb * b1 + lumaHalf) >> kLumaShift), 16, 235);
+    const std::uint32_t y0 = LumaByte(yr * r0 + yg * g0 + yb * b0, kLumaShift);
+    const std::uint32_t y1 = LumaByte(yr * r1 + yg * g1 + yb * b1, kLumaShift);
     const std::uint32_t cb = ChromaByte(ur * r + ug * g + ub * b, kLumaShift);
     const std::uint32_t cr = ChromaByte(vr * r + vg * g + vb * b, kLumaShift);
     const std::uint32_t quad = y0 | cb << 8 | y1 << 16 | cr << 24;
@@ -161,6 +166,54 @@ void Bgrx(Planar in, int count, std::uint8_t* __restrict out) {
   }
 }
 
+namespace {
+
+// The planar loops' arithmetic on bytes. A sample is 64 times its byte, a mean of four
+// samples is 16 times the sum of their bytes and a mean of two 32 times, all exactly;
+// so the same sums of bytes, shifted by that many bits less, round alike.
+constexpr int kByteLumaShift = kLumaShift - kFractionBits;
+constexpr int kQuadChromaShift = kLumaShift - 4;
+constexpr int kPairChromaShift = kLumaShift - 5;
+
+struct Sum {
+  std::int32_t b, g, r;
+};
+
+inline Sum operator+(Sum x, Sum y) { return {x.b + y.b, x.g + y.g, x.r + y.r}; }
+inline Sum Pixel(const std::uint8_t* p) { return {p[0], p[1], p[2]}; }
+
+inline std::uint8_t LumaOf(Sum p, const Coefficients& c) {
+  return LumaByte(c.yb * p.b + c.yg * p.g + c.yr * p.r, kByteLumaShift);
+}
+
+inline std::uint16_t ChromaPair(Sum p, const Coefficients& c, int shift) {
+  return static_cast<std::uint16_t>(ChromaByte(c.ub * p.b + c.ug * p.g + c.ur * p.r, shift) |
+                                    ChromaByte(c.vb * p.b + c.vg * p.g + c.vr * p.r, shift) << 8);
+}
+
+}  // namespace
+
+void Nv12FromSource(const std::uint8_t* top, const std::uint8_t* bottom, const Coefficients& c, int pairs,
+                    std::uint8_t* yTop, std::uint8_t* yBottom, std::uint8_t* cbcr) {
+  for (int j = 0; j < pairs; ++j) {
+    const Sum a = Pixel(top + 6 * j), b = Pixel(top + 6 * j + 3);
+    const Sum d = Pixel(bottom + 6 * j), e = Pixel(bottom + 6 * j + 3);
+    yTop[2 * j] = LumaOf(a, c), yTop[2 * j + 1] = LumaOf(b, c);
+    yBottom[2 * j] = LumaOf(d, c), yBottom[2 * j + 1] = LumaOf(e, c);
+    const std::uint16_t pair = ChromaPair(a + b + d + e, c, kQuadChromaShift);
+    std::memcpy(cbcr + 2 * j, &pair, 2);
+  }
+}
+
+void Yuy2FromSource(const std::uint8_t* src, const Coefficients& c, int pairs, std::uint8_t* out) {
+  for (int j = 0; j < pairs; ++j) {
+    const Sum a = Pixel(src + 6 * j), b = Pixel(src + 6 * j + 3);
+    const std::uint16_t chroma = ChromaPair(a + b, c, kPairChromaShift);
+    out[4 * j] = LumaOf(a, c), out[4 * j + 1] = static_cast<std::uint8_t>(chroma);
+    out[4 * j + 2] = LumaOf(b, c), out[4 * j + 3] = static_cast<std::uint8_t>(chroma >> 8);
+  }
+}
+
 // Four bytes read per pixel, the fourth replaced, except for the last pixel: its fourth
 // byte may lie past the end of the frame.
 void CopyBgrx(const std::uint8_t* __restrict src, int count, std::uint8_t* __restrict out) {
@@ -175,5 +228,7 @@ void CopyBgrx(const std::uint8_t* __restrict src, int count, std::uint8_t* __res
   std::uint8_t* to = out + 4 * (count - 1);
   to[0] = last[0], to[1] = last[1], to[2] = last[2], to[3] = 255;
 }
+
+}  // namespace portable
 
 }  // namespace halvik::mfcamera::rows
