@@ -278,7 +278,10 @@ TEST_F(MediaSourceTest, TheActivatorHandsOutOneSourceUntilShutDownOrDetached) {
   EXPECT_EQ(fresh->Shutdown(), S_OK);
 }
 
-// The offered types, in the order a client sees them, and what each one says.
+// The offered types, in the order a client sees them, and what each one says: read from
+// the stream descriptor and, as an application sees them, through the source reader.
+// The YCbCr types declare the converter's matrix (BT.601 below 1280 x 720, BT.709 from
+// it) and limited range; every type declares its primaries and transfer.
 TEST_F(MediaSourceTest, OffersNv12ThenYuy2ThenRgb32AtEachSize) {
   Activate();
   ComPtr<IMFPresentationDescriptor> presentation;
@@ -289,42 +292,67 @@ TEST_F(MediaSourceTest, OffersNv12ThenYuy2ThenRgb32AtEachSize) {
   EXPECT_TRUE(selected);
   ComPtr<IMFMediaTypeHandler> handler;
   ASSERT_EQ(stream->GetMediaTypeHandler(handler.Put()), S_OK);
+  constexpr UINT32 kNone = 0xFFFFFFFF;  // the key is absent
+  constexpr UINT32 k601 = MFVideoTransferMatrix_BT601, k709 = MFVideoTransferMatrix_BT709;
+  constexpr UINT32 kLimited = MFNominalRange_16_235, kFull = MFNominalRange_0_255;
+  constexpr UINT32 kVideoCurve = MFVideoTransFunc_709, kSrgbCurve = MFVideoTransFunc_sRGB;
   struct Offer {
     const GUID* subtype;
-    UINT32 width, height, stride;
+    UINT32 width, height, stride, matrix, range, transfer;
   };
   const Offer offers[] = {
-      {&MFVideoFormat_NV12, 640, 480, 640},   {&MFVideoFormat_NV12, 1280, 720, 1280},
-      {&MFVideoFormat_NV12, 1920, 1080, 1920}, {&MFVideoFormat_YUY2, 640, 480, 1280},
-      {&MFVideoFormat_YUY2, 1280, 720, 2560},  {&MFVideoFormat_YUY2, 1920, 1080, 3840},
-      {&MFVideoFormat_RGB32, 640, 480, 2560},  {&MFVideoFormat_RGB32, 1280, 720, 5120},
-      {&MFVideoFormat_RGB32, 1920, 1080, 7680},
+      {&MFVideoFormat_NV12, 640, 480, 640, k601, kLimited, kVideoCurve},
+      {&MFVideoFormat_NV12, 1280, 720, 1280, k709, kLimited, kVideoCurve},
+      {&MFVideoFormat_NV12, 1920, 1080, 1920, k709, kLimited, kVideoCurve},
+      {&MFVideoFormat_YUY2, 640, 480, 1280, k601, kLimited, kVideoCurve},
+      {&MFVideoFormat_YUY2, 1280, 720, 2560, k709, kLimited, kVideoCurve},
+      {&MFVideoFormat_YUY2, 1920, 1080, 3840, k709, kLimited, kVideoCurve},
+      {&MFVideoFormat_RGB32, 640, 480, 2560, kNone, kFull, kSrgbCurve},
+      {&MFVideoFormat_RGB32, 1280, 720, 5120, kNone, kFull, kSrgbCurve},
+      {&MFVideoFormat_RGB32, 1920, 1080, 7680, kNone, kFull, kSrgbCurve},
   };
-  DWORD count = 0;
-  ASSERT_EQ(handler->GetMediaTypeCount(&count), S_OK);
-  ASSERT_EQ(count, std::size(offers));
-  for (DWORD i = 0; i < count; ++i) {
-    SCOPED_TRACE(i);
-    ComPtr<IMFMediaType> type;
-    ASSERT_EQ(handler->GetMediaTypeByIndex(i, type.Put()), S_OK);
+  const auto check = [](IMFMediaType* type, const Offer& offer) {
     GUID major{}, subtype{};
     UINT32 width = 0, height = 0, rate = 0, scale = 0, aspectX = 0, aspectY = 0;
     EXPECT_EQ(type->GetGUID(MF_MT_MAJOR_TYPE, &major), S_OK);
     EXPECT_EQ(major, MFMediaType_Video);
     EXPECT_EQ(type->GetGUID(MF_MT_SUBTYPE, &subtype), S_OK);
-    EXPECT_EQ(subtype, *offers[i].subtype);
-    EXPECT_EQ(MFGetAttributeSize(type.Get(), MF_MT_FRAME_SIZE, &width, &height), S_OK);
-    EXPECT_EQ(width, offers[i].width);
-    EXPECT_EQ(height, offers[i].height);
-    EXPECT_EQ(MFGetAttributeRatio(type.Get(), MF_MT_FRAME_RATE, &rate, &scale), S_OK);
+    EXPECT_EQ(subtype, *offer.subtype);
+    EXPECT_EQ(MFGetAttributeSize(type, MF_MT_FRAME_SIZE, &width, &height), S_OK);
+    EXPECT_EQ(width, offer.width);
+    EXPECT_EQ(height, offer.height);
+    EXPECT_EQ(MFGetAttributeRatio(type, MF_MT_FRAME_RATE, &rate, &scale), S_OK);
     EXPECT_EQ(rate, 30u);
     EXPECT_EQ(scale, 1u);
-    EXPECT_EQ(MFGetAttributeRatio(type.Get(), MF_MT_PIXEL_ASPECT_RATIO, &aspectX, &aspectY), S_OK);
+    EXPECT_EQ(MFGetAttributeRatio(type, MF_MT_PIXEL_ASPECT_RATIO, &aspectX, &aspectY), S_OK);
     EXPECT_EQ(aspectX, 1u);
     EXPECT_EQ(aspectY, 1u);
-    EXPECT_EQ(MFGetAttributeUINT32(type.Get(), MF_MT_INTERLACE_MODE, 0), UINT32{MFVideoInterlace_Progressive});
-    EXPECT_EQ(MFGetAttributeUINT32(type.Get(), MF_MT_DEFAULT_STRIDE, 0), offers[i].stride);
+    EXPECT_EQ(MFGetAttributeUINT32(type, MF_MT_INTERLACE_MODE, 0), UINT32{MFVideoInterlace_Progressive});
+    EXPECT_EQ(MFGetAttributeUINT32(type, MF_MT_DEFAULT_STRIDE, 0), offer.stride);
+    EXPECT_EQ(MFGetAttributeUINT32(type, MF_MT_YUV_MATRIX, kNone), offer.matrix);
+    EXPECT_EQ(MFGetAttributeUINT32(type, MF_MT_VIDEO_NOMINAL_RANGE, kNone), offer.range);
+    EXPECT_EQ(MFGetAttributeUINT32(type, MF_MT_VIDEO_PRIMARIES, kNone), UINT32{MFVideoPrimaries_BT709});
+    EXPECT_EQ(MFGetAttributeUINT32(type, MF_MT_TRANSFER_FUNCTION, kNone), offer.transfer);
+  };
+  DWORD count = 0;
+  ASSERT_EQ(handler->GetMediaTypeCount(&count), S_OK);
+  ASSERT_EQ(count, std::size(offers));
+  for (DWORD i = 0; i < count; ++i) {
+    SCOPED_TRACE("descriptor type " + std::to_string(i));
+    ComPtr<IMFMediaType> type;
+    ASSERT_EQ(handler->GetMediaTypeByIndex(i, type.Put()), S_OK);
+    check(type.Get(), offers[i]);
   }
+  ASSERT_EQ(MFCreateSourceReaderFromMediaSource(source_.Get(), nullptr, reader_.Put()), S_OK);
+  for (DWORD i = 0; i < count; ++i) {
+    SCOPED_TRACE("reader type " + std::to_string(i));
+    ComPtr<IMFMediaType> type;
+    ASSERT_EQ(reader_->GetNativeMediaType(MF_SOURCE_READER_FIRST_VIDEO_STREAM, i, type.Put()), S_OK);
+    check(type.Get(), offers[i]);
+  }
+  ComPtr<IMFMediaType> beyond;
+  EXPECT_EQ(reader_->GetNativeMediaType(MF_SOURCE_READER_FIRST_VIDEO_STREAM, count, beyond.Put()),
+            MF_E_NO_MORE_TYPES);
 }
 
 // The keys of a capture stream, on the stream's attributes and on its descriptor; the
