@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "camera/core/logo_resource.h"
 #include "common/win/clock.h"
 #include "mfcamera/source/sample_picture.h"
 
@@ -14,6 +15,9 @@ namespace {
 // A client asks for a few samples ahead at most; more than this unanswered is a client
 // gone wrong, and refusing keeps the queue from growing without end.
 constexpr std::size_t kMaxPendingRequests = 64;
+
+// An address inside this module, which carries the no-signal tile among its resources.
+constexpr char kThisModule = 0;
 
 }  // namespace
 
@@ -34,6 +38,7 @@ HRESULT CMediaStream::Create(IMFMediaSource* source, IMFStreamDescriptor* descri
   if (!stream) return E_OUTOFMEMORY;
   stream->converter_.reset(new (std::nothrow) PictureConverter());
   if (!stream->converter_ || !stream->frame_.Allocate()) return E_OUTOFMEMORY;
+  stream->tile_ = camera::LoadLogoTile(camera::ModuleOfAddress(&kThisModule));
   HRESULT hr = MFCreateEventQueue(stream->queue_.Put());
   if (SUCCEEDED(hr)) hr = MFCreateAttributes(stream->attributes_.Put(), 4);
   if (SUCCEEDED(hr)) hr = SetCaptureStreamAttributes(stream->attributes_.Get());
@@ -218,6 +223,8 @@ void CMediaStream::Work() {
   // Opened or made here, not when the source is made: the frame server makes sources it
   // never starts.
   if (!global_.IsOpen()) global_.Open();
+  // Once for each format a run uses: a conversion of a whole picture.
+  if (!tilePicture_.MadeFor(workFormat_)) tilePicture_.Make(tile_, workFormat_, *converter_);
   const LONGLONG start = CounterNow();
   LONGLONG period = 0;
   while (sleeper.SleepUntil(start + period * kFramePeriod, wake_.Get())) {
@@ -250,6 +257,15 @@ void CMediaStream::DeliverOne() {
   queue_->QueueEventParamUnk(MEMediaSample, GUID_NULL, S_OK, sample.Get());
 }
 
+void CMediaStream::ShowNoFrame(const OutputPicture& picture, bool producerAlive) const {
+  // Black while a producer lives, as the DirectShow camera shows it; the tile once none
+  // does (or none ever did).
+  if (!producerAlive && tilePicture_.MadeFor(workFormat_))
+    tilePicture_.CopyTo(picture);
+  else
+    FillBlack(picture);
+}
+
 HRESULT CMediaStream::MakeSample(IUnknown* token, IMFSample** result) {
   ComPtr<IMFMediaBuffer> buffer;
   HRESULT hr = CreatePictureBuffer(workFormat_, buffer.Put());
@@ -267,7 +283,7 @@ HRESULT CMediaStream::MakeSample(IUnknown* token, IMFSample** result) {
     const bool alive = global || section_.ProducerAlive();
     const bool shown = read.status == section::ReadStatus::kCopied &&
                        converter_->Convert(frame_.Frame(), locked.Picture()) == Result::kOk;
-    if (!shown) FillSolid(locked.Picture(), alive ? Shade::kBlack : Shade::kNoSignal);
+    if (!shown) ShowNoFrame(locked.Picture(), alive);
   }
   ComPtr<IMFSample> sample;
   hr = MFCreateSample(sample.Put());

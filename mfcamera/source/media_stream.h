@@ -68,6 +68,7 @@ class CMediaStream final : public IMFMediaStream2 {
   void Work();
   void DeliverOne();
   HRESULT MakeSample(IUnknown* token, IMFSample** result);
+  void ShowNoFrame(const OutputPicture& picture, bool producerAlive) const;
   // Ends the worker thread and waits for it; called without the lock held.
   void JoinWorker(UniqueHandle thread);
   UniqueHandle StopRunningLocked();
@@ -94,6 +95,8 @@ class CMediaStream final : public IMFMediaStream2 {
   // lives: a camera run by the system's frame server sees only that one.
   section::CGlobalSection global_;
   StreamFormat workFormat_{};
+  camera::LogoTile tile_;  // rows inside this module's resources
+  CTilePicture tilePicture_;
   dshow::ModuleObjectCount alive_;
 };
 

@@ -20,12 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "camera/core/frame_copy.h"
+#include "camera/core/logo_resource.h"
 #include "camera/tests/chain_support.h"
 #include "camera/tests/frames.h"
 #include "common/win/owners.h"
 #include "mfcamera/core/picture.h"
 #include "mfcamera/source/mf_declarations.h"
 #include "mfcamera/source/source_ids.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/test_support.h"
 #include "transport/camera_transport.h"
 #include "transport/frame_section.h"
@@ -108,19 +111,38 @@ Bytes Rgb32ByHand(const Bytes& frame, int width, int height) {
   return picture;
 }
 
-// The no-signal picture: dark grey (RGB 64, limited-range luma 71, neutral chroma).
-Bytes NoSignal(Format format, int width, int height) {
-  Bytes picture(PictureBytes(format, width, height), 128);
-  const std::size_t pixels = static_cast<std::size_t>(width) * height;
-  if (format == Format::kNv12) std::fill_n(picture.begin(), pixels, 71);
-  if (format == Format::kYuy2)
-    for (std::size_t i = 0; i < picture.size(); i += 2) picture[i] = 71;
-  if (format == Format::kRgb32)
-    for (std::size_t i = 0; i < picture.size(); i += 4) {
-      std::fill_n(picture.begin() + static_cast<std::ptrdiff_t>(i), 3, 64);
-      picture[i + 3] = 255;
-    }
-  return picture;
+// The no-signal tile as the DirectShow camera draws it: bitmap 102 of the camera module
+// (here PellamMF.dll's own), repeated from the top-left corner, in 24-bit bottom-up
+// rows like a published frame. Empty when the module carries no tile we know.
+Bytes TileFrame(int width, int height) {
+  const HMODULE module = LoadLibraryA(test::SiblingPath("PellamMF.dll").c_str());
+  if (!module) return {};
+  const camera::LogoTile tile = camera::LoadLogoTile(module);
+  Bytes frame;
+  // The tile the camera's build draws: 120 x 120, green where no lettering is (its
+  // top-left corner, which is the last row in memory).
+  const std::uint8_t* corner = tile.rows ? tile.rows + (tile.height - 1) * tile.width * 3 : nullptr;
+  if (tile.width == 120 && tile.height == 120 && corner[0] == 0x30 && corner[1] == 0x90 && corner[2] == 0x20) {
+    frame.resize(static_cast<std::size_t>(width) * height * 3);
+    camera::DrawLogoTile(tile, frame.data(), frame.size(), width, height);
+  }
+  FreeLibrary(module);
+  return frame;
+}
+
+// Saves an RGB32 picture as the PNG a person would look at, in the tests' picture folder.
+void SavePicture(const std::string& name, const Bytes& rgb32, int width, int height) {
+  const char* folder = std::getenv("HALVIK_SCREENSHOTS");
+  if (!folder || !*folder || rgb32.size() != static_cast<std::size_t>(width) * height * 4) return;
+  Bytes rgb;
+  rgb.reserve(static_cast<std::size_t>(width) * height * 3);
+  for (std::size_t i = 0; i < rgb32.size(); i += 4) rgb.insert(rgb.end(), {rgb32[i + 2], rgb32[i + 1], rgb32[i]});
+  const Bytes png = test::EncodePng(width, height, rgb);
+  CreateDirectoryA(folder, nullptr);
+  UniqueHandle file(CreateFileA((std::string(folder) + "\\" + name + ".png").c_str(), GENERIC_WRITE, 0, nullptr,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD written = 0;
+  if (file) WriteFile(file.Get(), png.data(), static_cast<DWORD>(png.size()), &written, nullptr);
 }
 
 int LargestDifference(const Bytes& a, const Bytes& b) {
@@ -508,15 +530,33 @@ TEST_F(MediaSourceTest, StartStopStartWithEventsAndTokens) {
   EXPECT_EQ(stream->RequestSample(nullptr), MF_E_SHUTDOWN);
 }
 
-// With no producer the camera shows its no-signal picture.
-TEST_F(MediaSourceTest, NoProducerShowsTheNoSignalPicture) {
-  for (const Format format : {Format::kRgb32, Format::kNv12}) {
-    SCOPED_TRACE(format == Format::kRgb32 ? "RGB32" : "NV12");
-    ASSERT_NO_FATAL_FAILURE(OpenReader(format));
-    const Bytes expected = NoSignal(format, kWidth, kHeight);
+// With no producer the camera shows the DirectShow camera's no-signal tile, converted
+// as a frame of that size would be: RGB32 exactly the tile's pixels, top-down.
+TEST_F(MediaSourceTest, NoProducerShowsTheNoSignalTile) {
+  struct Case {
+    Format format;
+    const char* name;
+    int width, height;
+  };
+  const Case cases[] = {
+      {Format::kRgb32, "RGB32 640x480", 640, 480},
+      {Format::kNv12, "NV12 640x480", 640, 480},
+      {Format::kYuy2, "YUY2 1280x720", 1280, 720},
+      {Format::kNv12, "NV12 1920x1080", 1920, 1080},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes tile = TileFrame(c.width, c.height);
+    ASSERT_FALSE(tile.empty()) << "PellamMF.dll carries no tile of the camera's";
+    const Bytes expected = Converted(tile, c.width, c.height, c.format, c.width, c.height);
+    if (c.format == Format::kRgb32) {
+      ASSERT_EQ(expected, Rgb32ByHand(tile, c.width, c.height));
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenReader(c.format, c.width, c.height));
     Bytes last;
     EXPECT_TRUE(ReadUntil([&expected](const Bytes& picture) { return picture == expected; }, &last))
         << "largest difference " << LargestDifference(last, expected);
+    if (c.format == Format::kRgb32) SavePicture("mfcamera-no-signal", last, c.width, c.height);
     reader_.Reset();  // the reader shuts the source down
     source_.Reset();
     activate_->DetachObject();
@@ -585,10 +625,12 @@ TEST_F(MediaSourceTest, ShowsTheSendersFrameThroughTheGlobalSection) {
 
 // Another process holds the section's name with nonsense of each kind, or with its pages
 // only reserved: the source lives and shows black while that process beats as a live
-// producer would, the no-signal picture otherwise.
-TEST_F(MediaSourceTest, AHostileSectionGivesTheNoSignalPictureOrBlack) {
+// producer would, the no-signal tile otherwise.
+TEST_F(MediaSourceTest, AHostileSectionGivesTheNoSignalTileOrBlack) {
   ASSERT_NO_FATAL_FAILURE(OpenReader(Format::kRgb32));
-  const Bytes noSignal = NoSignal(Format::kRgb32, kWidth, kHeight);
+  const Bytes tile = TileFrame(kWidth, kHeight);
+  ASSERT_FALSE(tile.empty());
+  const Bytes noSignal = Rgb32ByHand(tile, kWidth, kHeight);
   Bytes black(noSignal.size(), 0);
   for (std::size_t i = 3; i < black.size(); i += 4) black[i] = 255;
   for (const char* kind : {"garbage", "small", "hugewidth", "zeroslots", "oddseq", "reserved"}) {
