@@ -111,6 +111,9 @@ Bytes Rgb32ByHand(const Bytes& frame, int width, int height) {
   return picture;
 }
 
+// A numbered 640 x 480 frame of the test sender as the camera shows it in RGB32.
+Bytes SentPicture(int number) { return Rgb32ByHand(test::NumberedFrame(kWidth, kHeight, number), kWidth, kHeight); }
+
 // The no-signal tile as the DirectShow camera draws it: bitmap 102 of the camera module
 // (here PellamMF.dll's own), repeated from the top-left corner, in 24-bit bottom-up
 // rows like a published frame. Empty when the module carries no tile we know.
@@ -228,6 +231,22 @@ class MediaSourceTest : public ::testing::Test {
     }
   }
 
+  // The reader in RGB32 at 640 x 480, and a sender process running `script` on frames of
+  // that size, which serves this process as a section reader.
+  void OpenWithSender(test::ChildProcess& sender, const char* prefix, const std::string& script) {
+    mark_ = std::make_unique<ReaderMark>();
+    ASSERT_TRUE(mark_->Valid());
+    ASSERT_NO_FATAL_FAILURE(OpenReader(Format::kRgb32));
+    ASSERT_NO_FATAL_FAILURE(StartSender(sender, prefix, script));
+  }
+
+  // A sender process running `script` on 640 x 480 frames, open and waiting for a camera.
+  static void StartSender(test::ChildProcess& sender, const char* prefix, const std::string& script) {
+    const std::string tag = test::UniqueTag(prefix);
+    ASSERT_TRUE(sender.Start("camera_sender.exe", tag + " 640x480x24 " + script));
+    ASSERT_TRUE(test::WaitForNamedEvent(tag + "-ready", 20000));
+  }
+
   // Reads pictures until one passes `accept`, for up to kWaitMs; `last` keeps the last.
   bool ReadUntil(const std::function<bool(const Bytes&)>& accept, Bytes* last) {
     const DWORD start = GetTickCount();
@@ -245,11 +264,19 @@ class MediaSourceTest : public ::testing::Test {
     return false;
   }
 
+  // Reads until a picture is `expected`; tells how far the last one was from it.
+  ::testing::AssertionResult ReadUntilSame(const Bytes& expected, Bytes* last) {
+    if (ReadUntil([&expected](const Bytes& picture) { return picture == expected; }, last))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "largest difference " << LargestDifference(*last, expected);
+  }
+
   ComInit com_{COINIT_MULTITHREADED};
   bool started_ = false;
   ComPtr<IMFActivate> activate_;
   ComPtr<IMFMediaSource> source_;
   ComPtr<IMFSourceReader> reader_;
+  std::unique_ptr<ReaderMark> mark_;
 };
 
 // Registration is machine-wide, names this module with the threading model "Both", and
@@ -554,8 +581,7 @@ TEST_F(MediaSourceTest, NoProducerShowsTheNoSignalTile) {
     }
     ASSERT_NO_FATAL_FAILURE(OpenReader(c.format, c.width, c.height));
     Bytes last;
-    EXPECT_TRUE(ReadUntil([&expected](const Bytes& picture) { return picture == expected; }, &last))
-        << "largest difference " << LargestDifference(last, expected);
+    EXPECT_TRUE(ReadUntilSame(expected, &last));
     if (c.format == Format::kRgb32) SavePicture("mfcamera-no-signal", last, c.width, c.height);
     reader_.Reset();  // the reader shuts the source down
     source_.Reset();
@@ -569,10 +595,8 @@ TEST_F(MediaSourceTest, NoProducerShowsTheNoSignalTile) {
 TEST_F(MediaSourceTest, ShowsTheSendersFrameInEachFormat) {
   ReaderMark mark;
   ASSERT_TRUE(mark.Valid());
-  const std::string tag = test::UniqueTag("mfsource");
   test::ChildProcess sender;
-  ASSERT_TRUE(sender.Start("camera_sender.exe", tag + " 640x480x24 steady:7:100000:30"));
-  ASSERT_TRUE(test::WaitForNamedEvent(tag + "-ready", 20000));
+  ASSERT_NO_FATAL_FAILURE(StartSender(sender, "mfsource", "steady:7:100000:30"));
   const Bytes frame = test::NumberedFrame(kWidth, kHeight, 7);
   const Bytes byHand = Rgb32ByHand(frame, kWidth, kHeight);
   struct Case {
@@ -607,17 +631,11 @@ TEST_F(MediaSourceTest, ShowsTheSendersFrameInEachFormat) {
 // reach, the sender's frame still arrives.
 TEST_F(MediaSourceTest, ShowsTheSendersFrameThroughTheGlobalSection) {
   SetEnvironmentVariableA("HALVIK_TEST_SECTION_UNREACHABLE", "1");
-  ReaderMark mark;
-  ASSERT_TRUE(mark.Valid());
-  ASSERT_NO_FATAL_FAILURE(OpenReader(Format::kRgb32));
-  const std::string tag = test::UniqueTag("mfglobal");
   test::ChildProcess sender;
-  ASSERT_TRUE(sender.Start("camera_sender.exe", tag + " 640x480x24 steady:5:100000:30"));
-  ASSERT_TRUE(test::WaitForNamedEvent(tag + "-ready", 20000));
-  const Bytes frame = Rgb32ByHand(test::NumberedFrame(kWidth, kHeight, 5), kWidth, kHeight);
+  ASSERT_NO_FATAL_FAILURE(OpenWithSender(sender, "mfglobal", "steady:5:100000:30"));
+  const Bytes frame = SentPicture(5);
   Bytes last;
-  EXPECT_TRUE(ReadUntil([&frame](const Bytes& picture) { return picture == frame; }, &last))
-      << "largest difference " << LargestDifference(last, frame);
+  EXPECT_TRUE(ReadUntilSame(frame, &last));
   UniqueHandle global(OpenFileMappingA(FILE_MAP_READ, FALSE, section::GlobalSectionName().c_str()));
   EXPECT_TRUE(global) << "the source made no global section";
   SetEnvironmentVariableA("HALVIK_TEST_SECTION_UNREACHABLE", nullptr);
@@ -642,13 +660,12 @@ TEST_F(MediaSourceTest, AHostileSectionGivesTheNoSignalTileOrBlack) {
     const bool live = std::string(kind) == "hugewidth" || std::string(kind) == "oddseq";
     const Bytes& expected = live ? black : noSignal;
     Bytes last;
-    EXPECT_TRUE(ReadUntil([&expected](const Bytes& picture) { return picture == expected; }, &last))
-        << "largest difference " << LargestDifference(last, expected);
+    EXPECT_TRUE(ReadUntilSame(expected, &last));
     test::SetNamedEvent(tag + "-go");
     EXPECT_EQ(hostile.Wait(20000), 0) << "the source wrote into the hostile section";
     // A beat goes stale only after seconds; then the section is let go, and the name is
     // free for the next process.
-    EXPECT_TRUE(ReadUntil([&noSignal](const Bytes& picture) { return picture == noSignal; }, &last));
+    EXPECT_TRUE(ReadUntilSame(noSignal, &last));
   }
 }
 
@@ -662,15 +679,51 @@ TEST_F(MediaSourceTest, AStaleFrameShowsBlack) {
   ASSERT_NO_FATAL_FAILURE(OpenReader(Format::kRgb32));
   test::SenderProcess sender;
   ASSERT_TRUE(sender.Start("640x480x24", "9"));
-  const Bytes frame = Rgb32ByHand(test::NumberedFrame(kWidth, kHeight, 9), kWidth, kHeight);
+  const Bytes frame = SentPicture(9);
   Bytes black(frame.size(), 0);
   for (std::size_t i = 3; i < black.size(); i += 4) black[i] = 255;
   Bytes last;
   // The frame while it is fresh, then black once it is older than the section allows.
-  EXPECT_TRUE(ReadUntil([&frame](const Bytes& picture) { return picture == frame; }, &last));
-  EXPECT_TRUE(ReadUntil([&black](const Bytes& picture) { return picture == black; }, &last))
-      << "largest difference from black " << LargestDifference(last, black);
+  EXPECT_TRUE(ReadUntilSame(frame, &last));
+  EXPECT_TRUE(ReadUntilSame(black, &last)) << "not black";
   EXPECT_EQ(sender.Finish(1), 0);
+}
+
+// Capture stopped: the engine is in its still-image state and sends its still image
+// every 100 ms. The camera shows that picture for as long as it comes, long past the age
+// at which a single frame would turn black, and never the tile.
+TEST_F(MediaSourceTest, ShowsTheStillImageWhileCaptureIsStopped) {
+  test::ChildProcess sender;
+  ASSERT_NO_FATAL_FAILURE(OpenWithSender(sender, "mfstill", "still:13:150"));
+  const Bytes still = SentPicture(13);
+  Bytes last;
+  ASSERT_TRUE(ReadUntilSame(still, &last));
+  SavePicture("mfcamera-still-image", last, kWidth, kHeight);
+
+  // The producer says it shows its still image, not live frames.
+  UniqueHandle mapping(OpenFileMappingA(FILE_MAP_READ, FALSE, section::SectionName().c_str()));
+  ASSERT_TRUE(mapping);
+  UniqueMappedView view(MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, 0));
+  ASSERT_TRUE(view);
+  const section::Look look = section::LookAt(view.Get(), section::kSectionSize, GetTickCount());
+  EXPECT_TRUE(look.alive);
+  EXPECT_FALSE(look.sending);
+
+  // Every picture for longer than a frame stays fresh is the still image.
+  const DWORD start = GetTickCount();
+  int pictures = 0;
+  while (GetTickCount() - start < section::kStaleAfterMs + 1000) {
+    DWORD stream = 0, flags = 0;
+    LONGLONG time = 0;
+    ComPtr<IMFSample> sample;
+    ASSERT_EQ(reader_->ReadSample(MF_SOURCE_READER_FIRST_VIDEO_STREAM, 0, &stream, &flags, &time, sample.Put()), S_OK);
+    if (!sample) continue;
+    ++pictures;
+    const Bytes picture = BufferBytes(sample.Get());
+    ASSERT_EQ(picture, still) << "picture " << pictures << ", largest difference "
+                              << LargestDifference(picture, still);
+  }
+  EXPECT_GT(pictures, 60);
 }
 
 // The DLL's entry points called directly, as COM calls them and as they may be misused:
