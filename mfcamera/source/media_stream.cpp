@@ -7,6 +7,7 @@
 
 #include "camera/core/logo_resource.h"
 #include "common/win/clock.h"
+#include "mfcamera/source/media_source.h"
 #include "mfcamera/source/sample_picture.h"
 
 namespace halvik::mfcamera {
@@ -30,7 +31,7 @@ HRESULT SetCaptureStreamAttributes(IMFAttributes* attributes) {
   return hr;
 }
 
-HRESULT CMediaStream::Create(IMFMediaSource* source, IMFStreamDescriptor* descriptor, CMediaStream** result) {
+HRESULT CMediaStream::Create(CMediaSource* source, IMFStreamDescriptor* descriptor, CMediaStream** result) {
   if (!source || !descriptor || !result) return E_POINTER;
   *result = nullptr;
   ComPtr<CMediaStream> stream;
@@ -48,7 +49,7 @@ HRESULT CMediaStream::Create(IMFMediaSource* source, IMFStreamDescriptor* descri
   }
   if (FAILED(hr)) return hr;
   stream->descriptor_ = ComPtr<IMFStreamDescriptor>(descriptor);
-  stream->source_ = ComPtr<IMFMediaSource>(source);
+  stream->source_ = source;
   *result = stream.Detach();
   return S_OK;
 }
@@ -101,8 +102,10 @@ STDMETHODIMP CMediaStream::GetMediaSource(IMFMediaSource** source) {
   if (!source) return E_POINTER;
   *source = nullptr;
   CriticalSectionLock lock(lock_);
-  if (shutdown_ || !source_) return MF_E_SHUTDOWN;
-  *source = ComPtr<IMFMediaSource>(source_).Detach();
+  // A source on its way out (its last reference gone, its destruction about to shut
+  // this stream down) is not handed out again.
+  if (shutdown_ || !source_ || !source_->AddRefIfAlive()) return MF_E_SHUTDOWN;
+  *source = static_cast<IMFMediaSourceEx*>(source_);
   return S_OK;
 }
 
@@ -198,17 +201,15 @@ HRESULT CMediaStream::Stop() {
 
 void CMediaStream::Shutdown() {
   UniqueHandle thread;
-  ComPtr<IMFMediaSource> source;
   {
     CriticalSectionLock lock(lock_);
     if (shutdown_.exchange(true)) return;
     thread = StopRunningLocked();
-    source = std::move(source_);
+    source_ = nullptr;
   }
   JoinWorker(std::move(thread));
   global_.Close();  // the worker that used it has ended
   if (queue_) queue_->Shutdown();
-  // `source` lets the source go here, outside the lock.
 }
 
 DWORD WINAPI CMediaStream::WorkerProc(void* self) {

@@ -28,10 +28,14 @@ namespace halvik::mfcamera {
 // video capture pin, stream 0, shared by the frame server, colour frames.
 HRESULT SetCaptureStreamAttributes(IMFAttributes* attributes);
 
+class CMediaSource;
+
 class CMediaStream final : public IMFMediaStream2 {
  public:
-  // The stream of `source` described by `descriptor`; holds the source until shut down.
-  static HRESULT Create(IMFMediaSource* source, IMFStreamDescriptor* descriptor, CMediaStream** result);
+  // The stream of `source` described by `descriptor`. It does not hold the source: the
+  // source holds the stream, and a client that lets the source go without shutting it
+  // down must see both go. The source shuts the stream down before it goes.
+  static HRESULT Create(CMediaSource* source, IMFStreamDescriptor* descriptor, CMediaStream** result);
 
   STDMETHODIMP QueryInterface(REFIID iid, void** result) override;
   STDMETHODIMP_(ULONG) AddRef() override;
@@ -53,7 +57,7 @@ class CMediaStream final : public IMFMediaStream2 {
 
   // The source's side, called under the source's lock. Start posts MEStreamStarted
   // with `position` and delivers pictures of `format`; Stop posts MEStreamStopped and
-  // drops the requests not yet answered. Shutdown ends everything and lets the source go.
+  // drops the requests not yet answered. Shutdown ends everything and forgets the source.
   HRESULT Start(const StreamFormat& format, const PROPVARIANT* position);
   HRESULT Stop();
   void Shutdown();
@@ -80,7 +84,7 @@ class CMediaStream final : public IMFMediaStream2 {
   std::atomic<bool> shutdown_{false};
 
   CriticalSection lock_;  // guards everything below
-  ComPtr<IMFMediaSource> source_;
+  CMediaSource* source_ = nullptr;  // not owned; null once shut down
   bool running_ = false;
   StreamFormat format_{};
   std::deque<ComPtr<IUnknown>> requests_;  // tokens, null for a request without one

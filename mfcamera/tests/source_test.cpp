@@ -726,25 +726,48 @@ TEST_F(MediaSourceTest, ShowsTheStillImageWhileCaptureIsStopped) {
   EXPECT_GT(pictures, 60);
 }
 
+// PellamMF.dll loaded by hand, with its class object and its unload answer. Let go only
+// when it says it may unload: code of a leaked source may still run in it.
+class PellamMfModule {
+ public:
+  using GetClassObjectFn = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
+  using CanUnloadNowFn = HRESULT(WINAPI*)();
+
+  PellamMfModule() : module_(LoadLibraryA(test::SiblingPath("PellamMF.dll").c_str())) {
+    if (!module_) return;
+    getClassObject = reinterpret_cast<GetClassObjectFn>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module_, "DllGetClassObject")));
+    canUnloadNow =
+        reinterpret_cast<CanUnloadNowFn>(reinterpret_cast<void (*)()>(GetProcAddress(module_, "DllCanUnloadNow")));
+  }
+  ~PellamMfModule() {
+    if (module_ && canUnloadNow && canUnloadNow() == S_OK) FreeLibrary(module_);
+  }
+  PellamMfModule(const PellamMfModule&) = delete;
+  PellamMfModule& operator=(const PellamMfModule&) = delete;
+  bool Valid() const { return getClassObject && canUnloadNow; }
+
+  GetClassObjectFn getClassObject = nullptr;
+  CanUnloadNowFn canUnloadNow = nullptr;
+
+ private:
+  HMODULE module_;
+};
+
 // The DLL's entry points called directly, as COM calls them and as they may be misused:
 // a class object for our class only, whose instances are activators and never the
 // source itself, and a module that may unload only once nothing of it lives.
 TEST(PellamMfExportsTest, ClassObjectsAndUnloading) {
   ComInit com(COINIT_MULTITHREADED);
-  const HMODULE module = LoadLibraryA(test::SiblingPath("PellamMF.dll").c_str());
-  ASSERT_TRUE(module);
-  using GetClassObjectFn = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
-  using CanUnloadNowFn = HRESULT(WINAPI*)();
-  const auto getClassObject = reinterpret_cast<GetClassObjectFn>(reinterpret_cast<void (*)()>(GetProcAddress(module, "DllGetClassObject")));
-  const auto canUnloadNow = reinterpret_cast<CanUnloadNowFn>(reinterpret_cast<void (*)()>(GetProcAddress(module, "DllCanUnloadNow")));
-  ASSERT_TRUE(getClassObject && canUnloadNow);
+  PellamMfModule dll;
+  ASSERT_TRUE(dll.Valid());
   {
-    EXPECT_EQ(getClassObject(kCameraSourceClsid, IID_IClassFactory, nullptr), E_POINTER);
+    EXPECT_EQ(dll.getClassObject(kCameraSourceClsid, IID_IClassFactory, nullptr), E_POINTER);
     void* none = &none;
-    EXPECT_EQ(getClassObject(IID_IUnknown, IID_IClassFactory, &none), CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(dll.getClassObject(IID_IUnknown, IID_IClassFactory, &none), CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(none, nullptr);
     ComPtr<IClassFactory> factory;
-    ASSERT_EQ(getClassObject(kCameraSourceClsid, IID_IClassFactory, factory.PutVoid()), S_OK);
+    ASSERT_EQ(dll.getClassObject(kCameraSourceClsid, IID_IClassFactory, factory.PutVoid()), S_OK);
     ComPtr<IMFMediaSource> source;
     EXPECT_EQ(factory->CreateInstance(nullptr, __uuidof(IMFMediaSource), source.PutVoid()), E_NOINTERFACE);
     ComPtr<IUnknown> outer;
@@ -752,10 +775,73 @@ TEST(PellamMfExportsTest, ClassObjectsAndUnloading) {
     ComPtr<IMFActivate> activate;
     ASSERT_EQ(factory->CreateInstance(nullptr, __uuidof(IMFActivate), activate.PutVoid()), S_OK);
     factory.Reset();
-    EXPECT_EQ(canUnloadNow(), S_FALSE) << "an activator lives";
+    EXPECT_EQ(dll.canUnloadNow(), S_FALSE) << "an activator lives";
   }
-  EXPECT_EQ(canUnloadNow(), S_OK);
-  FreeLibrary(module);
+  EXPECT_EQ(dll.canUnloadNow(), S_OK);
+}
+
+// A client that lets the source go without calling Shutdown: the source and its stream
+// are destroyed all the same (the module may unload), whether the source never ran or
+// its worker was delivering samples. A stream the client keeps outlives its source as
+// a shut-down stream.
+TEST(PellamMfExportsTest, ASourceLetGoWithoutShutdownIsDestroyed) {
+  ComInit com(COINIT_MULTITHREADED);
+  ASSERT_EQ(MFStartup(MF_VERSION), S_OK);
+  PellamMfModule dll;
+  ASSERT_TRUE(dll.Valid());
+  struct Case {
+    const char* name;
+    bool start, keepStream;
+  };
+  const Case cases[] = {
+      {"never started", false, false},
+      {"delivering samples", true, false},
+      {"delivering samples, stream kept", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ComPtr<IMFMediaStream> stream;
+    {
+      ComPtr<IClassFactory> factory;
+      ASSERT_EQ(dll.getClassObject(kCameraSourceClsid, IID_IClassFactory, factory.PutVoid()), S_OK);
+      ComPtr<IMFActivate> activate;
+      ASSERT_EQ(factory->CreateInstance(nullptr, __uuidof(IMFActivate), activate.PutVoid()), S_OK);
+      ComPtr<IMFMediaSource> source;
+      ASSERT_EQ(activate->ActivateObject(__uuidof(IMFMediaSource), source.PutVoid()), S_OK);
+      ASSERT_EQ(activate->DetachObject(), S_OK);  // the activator lets go; the client holds the source alone
+      if (c.start) {
+        ComPtr<IMFPresentationDescriptor> presentation;
+        ASSERT_EQ(source->CreatePresentationDescriptor(presentation.Put()), S_OK);
+        PROPVARIANT now;
+        PropVariantInit(&now);
+        ASSERT_EQ(source->Start(presentation.Get(), nullptr, &now), S_OK);
+        ComPtr<IMFMediaEvent> event;
+        ASSERT_EQ(NextEvent(source.Get(), &event), kNewStream);
+        PROPVARIANT value;
+        PropVariantInit(&value);
+        ASSERT_EQ(event->GetValue(&value), S_OK);
+        ASSERT_EQ(value.vt, VT_UNKNOWN);
+        ASSERT_EQ(value.punkVal->QueryInterface(__uuidof(IMFMediaStream), stream.PutVoid()), S_OK);
+        PropVariantClear(&value);
+        EXPECT_EQ(NextEvent(stream.Get()), kStreamStarted);
+        EXPECT_EQ(NextEvent(source.Get()), kSourceStarted);
+        ASSERT_EQ(stream->RequestSample(nullptr), S_OK);
+        ASSERT_EQ(NextEvent(stream.Get()), kMediaSample);
+        ASSERT_EQ(stream->RequestSample(nullptr), S_OK);  // one still waiting when the source goes
+      }
+      if (!c.keepStream) stream.Reset();
+      EXPECT_EQ(dll.canUnloadNow(), S_FALSE) << "the source lives";
+    }
+    if (c.keepStream) {
+      EXPECT_EQ(dll.canUnloadNow(), S_FALSE) << "the stream lives";
+      ComPtr<IMFMediaSource> back;
+      EXPECT_EQ(stream->GetMediaSource(back.Put()), MF_E_SHUTDOWN);
+      EXPECT_EQ(stream->RequestSample(nullptr), MF_E_SHUTDOWN);
+    }
+    stream.Reset();
+    EXPECT_EQ(dll.canUnloadNow(), S_OK) << "the source or its stream was not destroyed";
+  }
+  MFShutdown();
 }
 
 }  // namespace
