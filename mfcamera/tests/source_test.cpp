@@ -65,6 +65,27 @@ MediaEventType NextEvent(IMFMediaEventGenerator* generator, ComPtr<IMFMediaEvent
   }
 }
 
+// Starts a source as a pipeline does: the stream comes with the event that announces it
+// (`announced`), then the stream and the source say they started.
+void StartSource(IMFMediaSource* source, MediaEventType announced, ComPtr<IMFMediaStream>* stream) {
+  ComPtr<IMFPresentationDescriptor> presentation;
+  ASSERT_EQ(source->CreatePresentationDescriptor(presentation.Put()), S_OK);
+  PROPVARIANT now;
+  PropVariantInit(&now);
+  ASSERT_EQ(source->Start(presentation.Get(), nullptr, &now), S_OK);
+  ComPtr<IMFMediaEvent> event;
+  ASSERT_EQ(NextEvent(source, &event), announced);
+  PROPVARIANT value;
+  PropVariantInit(&value);
+  ASSERT_EQ(event->GetValue(&value), S_OK);
+  ASSERT_EQ(value.vt, VT_UNKNOWN);
+  const HRESULT hr = value.punkVal->QueryInterface(__uuidof(IMFMediaStream), stream->PutVoid());
+  PropVariantClear(&value);
+  ASSERT_EQ(hr, S_OK);
+  EXPECT_EQ(NextEvent(stream->Get()), kStreamStarted);
+  EXPECT_EQ(NextEvent(source), kSourceStarted);
+}
+
 Bytes BufferBytes(IMFSample* sample) {
   ComPtr<IMFMediaBuffer> buffer;
   if (FAILED(sample->ConvertToContiguousBuffer(buffer.Put()))) return {};
@@ -491,25 +512,13 @@ TEST_F(MediaSourceTest, ControlsServicesPauseAndShutdown) {
 // request's token, and none while stopped.
 TEST_F(MediaSourceTest, StartStopStartWithEventsAndTokens) {
   Activate();
-  ComPtr<IMFPresentationDescriptor> presentation;
-  ASSERT_EQ(source_->CreatePresentationDescriptor(presentation.Put()), S_OK);
-  PROPVARIANT now;
-  PropVariantInit(&now);
   ComPtr<IMFMediaStream> stream;
   for (const MediaEventType announced : {kNewStream, kUpdatedStream}) {
     SCOPED_TRACE(announced == kNewStream ? "first start" : "second start");
-    ASSERT_EQ(source_->Start(presentation.Get(), nullptr, &now), S_OK);
-    ComPtr<IMFMediaEvent> event;
-    ASSERT_EQ(NextEvent(source_.Get(), &event), announced);
-    PROPVARIANT value;
-    PropVariantInit(&value);
-    ASSERT_EQ(event->GetValue(&value), S_OK);
-    ASSERT_EQ(value.vt, VT_UNKNOWN);
     stream.Reset();
-    ASSERT_EQ(value.punkVal->QueryInterface(__uuidof(IMFMediaStream), stream.PutVoid()), S_OK);
-    PropVariantClear(&value);
-    EXPECT_EQ(NextEvent(stream.Get()), kStreamStarted);
-    EXPECT_EQ(NextEvent(source_.Get()), kSourceStarted);
+    ASSERT_NO_FATAL_FAILURE(StartSource(source_.Get(), announced, &stream));
+    ComPtr<IMFMediaEvent> event;
+    PROPVARIANT value;
     ComPtr<IMFMediaStream2> stream2;
     ASSERT_EQ(stream.As(&stream2), S_OK);
     MF_STREAM_STATE state = MF_STREAM_STATE_STOPPED;
@@ -810,21 +819,7 @@ TEST(PellamMfExportsTest, ASourceLetGoWithoutShutdownIsDestroyed) {
       ASSERT_EQ(activate->ActivateObject(__uuidof(IMFMediaSource), source.PutVoid()), S_OK);
       ASSERT_EQ(activate->DetachObject(), S_OK);  // the activator lets go; the client holds the source alone
       if (c.start) {
-        ComPtr<IMFPresentationDescriptor> presentation;
-        ASSERT_EQ(source->CreatePresentationDescriptor(presentation.Put()), S_OK);
-        PROPVARIANT now;
-        PropVariantInit(&now);
-        ASSERT_EQ(source->Start(presentation.Get(), nullptr, &now), S_OK);
-        ComPtr<IMFMediaEvent> event;
-        ASSERT_EQ(NextEvent(source.Get(), &event), kNewStream);
-        PROPVARIANT value;
-        PropVariantInit(&value);
-        ASSERT_EQ(event->GetValue(&value), S_OK);
-        ASSERT_EQ(value.vt, VT_UNKNOWN);
-        ASSERT_EQ(value.punkVal->QueryInterface(__uuidof(IMFMediaStream), stream.PutVoid()), S_OK);
-        PropVariantClear(&value);
-        EXPECT_EQ(NextEvent(stream.Get()), kStreamStarted);
-        EXPECT_EQ(NextEvent(source.Get()), kSourceStarted);
+        ASSERT_NO_FATAL_FAILURE(StartSource(source.Get(), kNewStream, &stream));
         ASSERT_EQ(stream->RequestSample(nullptr), S_OK);
         ASSERT_EQ(NextEvent(stream.Get()), kMediaSample);
         ASSERT_EQ(stream->RequestSample(nullptr), S_OK);  // one still waiting when the source goes
