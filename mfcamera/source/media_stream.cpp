@@ -5,7 +5,9 @@
 
 #include <new>
 
+#include "camera/core/frame_copy.h"
 #include "camera/core/logo_resource.h"
+#include "camera/core/phase_follow.h"
 #include "common/win/clock.h"
 #include "mfcamera/source/media_source.h"
 #include "mfcamera/source/sample_picture.h"
@@ -226,36 +228,50 @@ void CMediaStream::Work() {
   if (!global_.IsOpen()) global_.Open();
   // Once for each format a run uses: a conversion of a whole picture.
   if (!tilePicture_.MadeFor(workFormat_)) tilePicture_.Make(tile_, workFormat_, *converter_);
-  const LONGLONG start = CounterNow();
-  LONGLONG period = 0;
-  while (sleeper.SleepUntil(start + period * kFramePeriod, wake_.Get())) {
-    DeliverOne();
-    // Sample k is due at start + k periods; a worker held up past a whole period skips
-    // the samples it missed instead of sending them in a burst.
-    period = (CounterNow() - start) / kFramePeriod + 1;
+  // Pellam's period, whole milliseconds, which the engine sends at: the producer's frames
+  // then keep their place in the camera's period, and the follower moves the due times
+  // to just after they arrive, as Pellam's do. Sample k is due at origin + k periods
+  // plus the follower's offset.
+  const LONGLONG period = camera::FrameDuration(kFramesPerSecond);
+  camera::CPhaseFollower follower;
+  follower.Reset(period);
+  const LONGLONG origin = CounterNow();
+  LONGLONG index = 0;
+  std::uint32_t lastShown = 0;
+  while (sleeper.SleepUntil(origin + index * period + follower.Offset(), wake_.Get())) {
+    const section::ReadResult shown = DeliverOne();
+    const bool fresh = shown.frameNumber != 0 && shown.frameNumber != lastShown;
+    follower.Observe(origin + index * period, fresh ? static_cast<std::int64_t>(shown.publishedAt) : 0);
+    lastShown = shown.frameNumber;
+    ++index;
+    // Held up by half a period or more (a slow picture, a busy machine): the missed
+    // samples are skipped, not sent in a burst.
+    index += camera::SkippedPeriods(CounterNow() - (origin + index * period + follower.Offset()), period);
   }
   // A stopped stream must not keep a dead producer's section alive.
   section_.Close();
 }
 
-void CMediaStream::DeliverOne() {
+section::ReadResult CMediaStream::DeliverOne() {
   ComPtr<IUnknown> token;
   {
     CriticalSectionLock lock(lock_);
-    if (!running_ || requests_.empty()) return;
+    if (!running_ || requests_.empty()) return {};
     token = std::move(requests_.front());
     requests_.pop_front();
   }
   ComPtr<IMFSample> sample;
-  const HRESULT made = MakeSample(token.Get(), sample.Put());
+  section::ReadResult shown;
+  const HRESULT made = MakeSample(token.Get(), sample.Put(), &shown);
   CriticalSectionLock lock(lock_);
-  if (!running_) return;  // stopped meanwhile: the request went with the stop
+  if (!running_) return {};  // stopped meanwhile: the request went with the stop
   if (FAILED(made)) {
     // Tried again at the next period rather than leaving the client waiting for ever.
     requests_.push_front(std::move(token));
-    return;
+    return {};
   }
   queue_->QueueEventParamUnk(MEMediaSample, GUID_NULL, S_OK, sample.Get());
+  return shown;
 }
 
 void CMediaStream::ShowNoFrame(const OutputPicture& picture, bool producerAlive) const {
@@ -267,7 +283,7 @@ void CMediaStream::ShowNoFrame(const OutputPicture& picture, bool producerAlive)
     FillBlack(picture);
 }
 
-HRESULT CMediaStream::MakeSample(IUnknown* token, IMFSample** result) {
+HRESULT CMediaStream::MakeSample(IUnknown* token, IMFSample** result, section::ReadResult* shown) {
   ComPtr<IMFMediaBuffer> buffer;
   HRESULT hr = CreatePictureBuffer(workFormat_, buffer.Put());
   if (FAILED(hr)) return hr;
@@ -282,9 +298,10 @@ HRESULT CMediaStream::MakeSample(IUnknown* token, IMFSample** result) {
     const bool global = global_.ProducerAlive(now);
     const section::ReadResult read = global ? global_.Read(frame_, now) : section_.Read(frame_, now);
     const bool alive = global || section_.ProducerAlive();
-    const bool shown = read.status == section::ReadStatus::kCopied &&
-                       converter_->Convert(frame_.Frame(), locked.Picture()) == Result::kOk;
-    if (!shown) ShowNoFrame(locked.Picture(), alive);
+    const bool converted = read.status == section::ReadStatus::kCopied &&
+                           converter_->Convert(frame_.Frame(), locked.Picture()) == Result::kOk;
+    if (!converted) ShowNoFrame(locked.Picture(), alive);
+    *shown = converted ? read : section::ReadResult{};
   }
   ComPtr<IMFSample> sample;
   hr = MFCreateSample(sample.Put());

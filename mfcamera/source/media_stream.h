@@ -1,7 +1,8 @@
 // The camera's one stream. A client asks for samples with RequestSample, which only
 // notes the request and returns; a worker thread of the stream wakes once a frame period
-// on the performance counter and answers the oldest request with the newest frame of the
-// shared section, converted to the stream's format. The worker never blocks a caller,
+// on the performance counter, at the phase that follows the producer's frames as
+// Pellam's does, and answers the oldest request with the newest frame of the shared
+// section, converted to the stream's format. The worker never blocks a caller,
 // and a caller never waits for a picture.
 #pragma once
 
@@ -70,8 +71,10 @@ class CMediaStream final : public IMFMediaStream2 {
 
   static DWORD WINAPI WorkerProc(void* self);
   void Work();
-  void DeliverOne();
-  HRESULT MakeSample(IUnknown* token, IMFSample** result);
+  // Answers the oldest request, if any; what its sample showed of the section (all 0
+  // when it showed no frame or no request was waiting).
+  section::ReadResult DeliverOne();
+  HRESULT MakeSample(IUnknown* token, IMFSample** result, section::ReadResult* shown);
   void ShowNoFrame(const OutputPicture& picture, bool producerAlive) const;
   // Ends the worker thread and waits for it; called without the lock held.
   void JoinWorker(UniqueHandle thread);

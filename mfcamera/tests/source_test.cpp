@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -733,6 +735,78 @@ TEST_F(MediaSourceTest, ShowsTheStillImageWhileCaptureIsStopped) {
                               << LargestDifference(picture, still);
   }
   EXPECT_GT(pictures, 60);
+}
+
+// A producer at the camera's rate (33 ms, as the engine sends), each frame stamped with
+// its number and the moment it was sent. Once the camera has had a second to learn where
+// in its period the frames arrive, its samples keep a steady place after them, moved
+// toward just after them as Pellam's are, so no frame waits about a whole period and none
+// is shown twice or lost. A camera at another rate than the producer fails these bounds
+// (its frames drift through its period); the figures printed show where the phase went.
+TEST_F(MediaSourceTest, SamplesFollowTheProducersPhase) {
+  // The camera runs before the sender starts, so that where in its period the frames
+  // arrive is a matter of chance, not of the two starting together.
+  mark_ = std::make_unique<ReaderMark>();
+  ASSERT_TRUE(mark_->Valid());
+  ASSERT_NO_FATAL_FAILURE(OpenReader(Format::kRgb32));
+  const Bytes tile = Rgb32ByHand(TileFrame(kWidth, kHeight), kWidth, kHeight);
+  Bytes last;
+  ASSERT_TRUE(ReadUntilSame(tile, &last));
+  test::ChildProcess sender;
+  ASSERT_NO_FATAL_FAILURE(StartSender(sender, "mfphase", "stream:300:30"));
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  struct Shown {
+    std::uint32_t number;
+    LONGLONG latency;  // from sending to the client having it, counter ticks
+  };
+  std::vector<Shown> shown;
+  const DWORD start = GetTickCount();
+  while (shown.size() < 240 && GetTickCount() - start < 20000) {
+    DWORD stream = 0, flags = 0;
+    LONGLONG time = 0;
+    ComPtr<IMFSample> sample;
+    ASSERT_EQ(reader_->ReadSample(MF_SOURCE_READER_FIRST_VIDEO_STREAM, 0, &stream, &flags, &time, sample.Put()), S_OK);
+    LARGE_INTEGER received;
+    QueryPerformanceCounter(&received);
+    if (!sample) continue;
+    const Bytes picture = BufferBytes(sample.Get());
+    if (picture.size() != static_cast<std::size_t>(kWidth) * kHeight * 4) continue;
+    // The stamp is in the frame's first 12 bytes: the first pixels of its bottom row.
+    std::uint8_t stamp[12];
+    const std::size_t lastRow = static_cast<std::size_t>(kHeight - 1) * kWidth * 4;
+    for (int i = 0; i < 12; ++i) stamp[i] = picture[lastRow + static_cast<std::size_t>(i / 3) * 4 + i % 3];
+    LONGLONG sent = 0;
+    std::uint32_t number = 0;
+    std::memcpy(&sent, stamp, 8);
+    std::memcpy(&number, stamp + 8, 4);
+    if (number == 0 || number > 300) continue;  // the tile before the first frame
+    shown.push_back({number, received.QuadPart - sent});
+  }
+  ASSERT_GE(shown.size(), 120u) << "too few frames shown";
+  // From the third second on: the phase is learnt.
+  const std::size_t from = 60;
+  int repeated = 0, skipped = 0;
+  std::vector<LONGLONG> latencies;
+  for (std::size_t i = from; i < shown.size(); ++i) {
+    latencies.push_back(shown[i].latency);
+    const std::uint32_t step = shown[i].number - shown[i - 1].number;
+    if (step == 0) ++repeated;
+    if (step > 1) skipped += static_cast<int>(step - 1);
+  }
+  std::sort(latencies.begin(), latencies.end());
+  const double tickMs = 1000.0 / static_cast<double>(frequency.QuadPart);
+  const auto at = [&](std::size_t percent) {
+    return static_cast<double>(latencies[(latencies.size() - 1) * percent / 100]) * tickMs;
+  };
+  std::printf("samples %zu: repeated %d, frames skipped %d; latency p5 %.1f ms, median %.1f ms, p95 %.1f ms\n",
+              latencies.size(), repeated, skipped, at(5), at(50), at(95));
+  constexpr double kPeriodMs = 33.0;
+  const int samples = static_cast<int>(latencies.size());
+  EXPECT_LE(repeated * 10, samples) << "samples fall among the frames' arrivals";
+  EXPECT_LE(skipped * 10, samples);
+  EXPECT_LT(at(95) - at(5), kPeriodMs / 4) << "the frames do not keep their place in the camera's period";
+  EXPECT_LT(at(95), kPeriodMs * 0.8) << "frames wait for about a whole period";
 }
 
 // PellamMF.dll loaded by hand, with its class object and its unload answer. Let go only
