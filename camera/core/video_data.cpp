@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "camera/core/logo_resource.h"
+
 namespace halvik::camera {
 namespace {
 
 HINSTANCE g_resourceModule = nullptr;
 
-constexpr int kLogoResource = 102;
 constexpr DWORD kPollMs = 10;
 constexpr DWORD kNoSignalAfterMs = 3000;
 // Under Wine a WM_COPYDATA payload is placed on the receiving thread's stack, so a
@@ -32,14 +33,7 @@ CVideoData::~CVideoData() {
 }
 
 void CVideoData::LoadLogo() {
-  if (logo_.rows) return;
-  const HINSTANCE module = ResourceModule();
-  HRSRC found = module ? FindResourceA(module, MAKEINTRESOURCEA(kLogoResource), MAKEINTRESOURCEA(2)) : nullptr;
-  if (!found) return;
-  const DWORD size = SizeofResource(module, found);
-  HGLOBAL loaded = size ? LoadResource(module, found) : nullptr;
-  const void* bits = loaded ? LockResource(loaded) : nullptr;
-  if (bits) logo_ = ParseLogoTile(bits, size);
+  if (!logo_.rows) logo_ = LoadLogoTile(ResourceModule());
 }
 
 void CVideoData::Init() {

@@ -4,11 +4,13 @@
 // Script: groups of frame numbers, "1,2,3/4/5": each group is sent, then the event
 // "<tag>-sent<k>" is set and the sender waits for "<tag>-go<k>" before the next group.
 // Or "stream:<count>:<fps>": <count> frames at <fps> (whole milliseconds apart, as the
-// engine sends them), each stamped with its number and
-// send time (performance counter) in its first 12 bytes; then "<tag>-sent1", wait "-go1".
-// Or "pattern:<count>:<fps>": a moving test pattern, ending without waiting; "steady:<number>:<count>:<fps>": the
-// same numbered frame again and again. "<tag>-ready" is set once the sender is open;
-// before the first frame the sender waits (up to 60 s) for a camera to be opened.
+// engine sends them), each stamped with its number and send time (performance counter)
+// in its first 12 bytes; then "<tag>-sent1", wait "-go1". Or "pattern:<count>:<fps>": a
+// moving test pattern, ending without waiting. Or "steady:<number>:<count>:<fps>": the
+// same numbered frame again and again. Or "still:<number>:<count>": the engine while
+// capture is stopped, in the still-image state and sending that frame every 100 ms.
+// "<tag>-ready" is set once the sender is open; before the first frame the sender waits
+// (up to 60 s) for a camera to be opened.
 // Exit code 0, or 2 for bad arguments, 3 when no sender could be opened.
 #include <windows.h>
 
@@ -83,7 +85,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 600 && !FindWindowExA(nullptr, nullptr, halvik::kReceiverWindowClass, nullptr); ++i) Sleep(100);
 
   int count = 0, fps = 0, steady = 0;
-  if (std::sscanf(script.c_str(), "stream:%d:%d", &count, &fps) == 2 ||
+  const bool still = std::sscanf(script.c_str(), "still:%d:%d", &steady, &count) == 2;
+  if (still) fps = 10;
+  if (still || std::sscanf(script.c_str(), "stream:%d:%d", &count, &fps) == 2 ||
       std::sscanf(script.c_str(), "pattern:%d:%d", &count, &fps) == 2 ||
       std::sscanf(script.c_str(), "steady:%d:%d:%d", &steady, &count, &fps) == 3) {
     if (fps <= 0 || count < 0) return 2;
@@ -91,6 +95,7 @@ int main(int argc, char** argv) {
     const bool stamped = script.rfind("stream:", 0) == 0;
     info.fps = fps;
     Sorrel_SetFormat(sender, &info);
+    if (still) Sorrel_SetState(sender, SORREL_STATE_STILL_IMAGE);
     std::vector<std::uint8_t> frame = Frame(info, steady);
     LARGE_INTEGER frequency, start, now;
     QueryPerformanceFrequency(&frequency);

@@ -18,8 +18,7 @@ HRESULT CMediaSource::Create(IMFAttributes* initial, IMFMediaSource** result) {
   if (!source) return E_OUTOFMEMORY;
   const HRESULT hr = source->Init(initial);
   if (FAILED(hr)) {
-    source->Shutdown();  // breaks the stream's hold on the source
-    return hr;
+    return hr;  // the source's end shuts down what Init made
   }
   *result = static_cast<IMFMediaSourceEx*>(source.Detach());
   return S_OK;
@@ -49,7 +48,7 @@ HRESULT CMediaSource::Init(IMFAttributes* initial) {
   IMFStreamDescriptor* streams[] = {stream.Get()};
   if (SUCCEEDED(hr)) hr = MFCreatePresentationDescriptor(1, streams, descriptor_.Put());
   if (SUCCEEDED(hr)) hr = descriptor_->SelectStream(0);
-  if (SUCCEEDED(hr)) hr = CMediaStream::Create(static_cast<IMFMediaSourceEx*>(this), stream.Get(), stream_.Put());
+  if (SUCCEEDED(hr)) hr = CMediaStream::Create(this, stream.Get(), stream_.Put());
   return hr;
 }
 
@@ -70,6 +69,13 @@ STDMETHODIMP CMediaSource::QueryInterface(REFIID iid, void** result) {
 }
 
 STDMETHODIMP_(ULONG) CMediaSource::AddRef() { return ++refs_; }
+
+bool CMediaSource::AddRefIfAlive() {
+  ULONG refs = refs_.load();
+  while (refs != 0)
+    if (refs_.compare_exchange_weak(refs, refs + 1)) return true;
+  return false;
+}
 
 STDMETHODIMP_(ULONG) CMediaSource::Release() {
   const ULONG left = --refs_;
@@ -188,8 +194,7 @@ STDMETHODIMP CMediaSource::Shutdown() {
     stream = std::move(stream_);
     streamStarted_ = false;
   }
-  // The stream ends its worker and lets go of this source; the caller's reference keeps
-  // the source alive until it returns.
+  // The stream ends its worker and forgets this source.
   if (stream) stream->Shutdown();
   if (queue_) queue_->Shutdown();
   return S_OK;

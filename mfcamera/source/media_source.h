@@ -26,6 +26,9 @@ class CMediaSource final : public IMFMediaSourceEx, public IMFGetService, public
   STDMETHODIMP QueryInterface(REFIID iid, void** result) override;
   STDMETHODIMP_(ULONG) AddRef() override;
   STDMETHODIMP_(ULONG) Release() override;
+  // Adds a reference unless the last one is already gone: for the stream, which holds
+  // no reference of its own.
+  bool AddRefIfAlive();
 
   STDMETHODIMP GetEvent(DWORD flags, IMFMediaEvent** event) override;
   STDMETHODIMP BeginGetEvent(IMFAsyncCallback* callback, IUnknown* state) override;
@@ -55,7 +58,9 @@ class CMediaSource final : public IMFMediaSourceEx, public IMFGetService, public
 
  private:
   CMediaSource() = default;
-  ~CMediaSource() = default;
+  // A client may let the source go without shutting it down: the stream and its worker
+  // end with it.
+  ~CMediaSource() { Shutdown(); }
   HRESULT Init(IMFAttributes* initial);
   // The format the client chose on the stream descriptor of `descriptor`, and whether it
   // selected the stream at all.

@@ -5,7 +5,11 @@
 
 #include <new>
 
+#include "camera/core/frame_copy.h"
+#include "camera/core/logo_resource.h"
+#include "camera/core/phase_follow.h"
 #include "common/win/clock.h"
+#include "mfcamera/source/media_source.h"
 #include "mfcamera/source/sample_picture.h"
 
 namespace halvik::mfcamera {
@@ -14,6 +18,9 @@ namespace {
 // A client asks for a few samples ahead at most; more than this unanswered is a client
 // gone wrong, and refusing keeps the queue from growing without end.
 constexpr std::size_t kMaxPendingRequests = 64;
+
+// An address inside this module, which carries the no-signal tile among its resources.
+constexpr char kThisModule = 0;
 
 }  // namespace
 
@@ -26,7 +33,7 @@ HRESULT SetCaptureStreamAttributes(IMFAttributes* attributes) {
   return hr;
 }
 
-HRESULT CMediaStream::Create(IMFMediaSource* source, IMFStreamDescriptor* descriptor, CMediaStream** result) {
+HRESULT CMediaStream::Create(CMediaSource* source, IMFStreamDescriptor* descriptor, CMediaStream** result) {
   if (!source || !descriptor || !result) return E_POINTER;
   *result = nullptr;
   ComPtr<CMediaStream> stream;
@@ -34,6 +41,7 @@ HRESULT CMediaStream::Create(IMFMediaSource* source, IMFStreamDescriptor* descri
   if (!stream) return E_OUTOFMEMORY;
   stream->converter_.reset(new (std::nothrow) PictureConverter());
   if (!stream->converter_ || !stream->frame_.Allocate()) return E_OUTOFMEMORY;
+  stream->tile_ = camera::LoadLogoTile(camera::ModuleOfAddress(&kThisModule));
   HRESULT hr = MFCreateEventQueue(stream->queue_.Put());
   if (SUCCEEDED(hr)) hr = MFCreateAttributes(stream->attributes_.Put(), 4);
   if (SUCCEEDED(hr)) hr = SetCaptureStreamAttributes(stream->attributes_.Get());
@@ -43,7 +51,7 @@ HRESULT CMediaStream::Create(IMFMediaSource* source, IMFStreamDescriptor* descri
   }
   if (FAILED(hr)) return hr;
   stream->descriptor_ = ComPtr<IMFStreamDescriptor>(descriptor);
-  stream->source_ = ComPtr<IMFMediaSource>(source);
+  stream->source_ = source;
   *result = stream.Detach();
   return S_OK;
 }
@@ -96,8 +104,10 @@ STDMETHODIMP CMediaStream::GetMediaSource(IMFMediaSource** source) {
   if (!source) return E_POINTER;
   *source = nullptr;
   CriticalSectionLock lock(lock_);
-  if (shutdown_ || !source_) return MF_E_SHUTDOWN;
-  *source = ComPtr<IMFMediaSource>(source_).Detach();
+  // A source on its way out (its last reference gone, its destruction about to shut
+  // this stream down) is not handed out again.
+  if (shutdown_ || !source_ || !source_->AddRefIfAlive()) return MF_E_SHUTDOWN;
+  *source = static_cast<IMFMediaSourceEx*>(source_);
   return S_OK;
 }
 
@@ -193,17 +203,15 @@ HRESULT CMediaStream::Stop() {
 
 void CMediaStream::Shutdown() {
   UniqueHandle thread;
-  ComPtr<IMFMediaSource> source;
   {
     CriticalSectionLock lock(lock_);
     if (shutdown_.exchange(true)) return;
     thread = StopRunningLocked();
-    source = std::move(source_);
+    source_ = nullptr;
   }
   JoinWorker(std::move(thread));
   global_.Close();  // the worker that used it has ended
   if (queue_) queue_->Shutdown();
-  // `source` lets the source go here, outside the lock.
 }
 
 DWORD WINAPI CMediaStream::WorkerProc(void* self) {
@@ -218,39 +226,64 @@ void CMediaStream::Work() {
   // Opened or made here, not when the source is made: the frame server makes sources it
   // never starts.
   if (!global_.IsOpen()) global_.Open();
-  const LONGLONG start = CounterNow();
-  LONGLONG period = 0;
-  while (sleeper.SleepUntil(start + period * kFramePeriod, wake_.Get())) {
-    DeliverOne();
-    // Sample k is due at start + k periods; a worker held up past a whole period skips
-    // the samples it missed instead of sending them in a burst.
-    period = (CounterNow() - start) / kFramePeriod + 1;
+  // Once for each format a run uses: a conversion of a whole picture.
+  if (!tilePicture_.MadeFor(workFormat_)) tilePicture_.Make(tile_, workFormat_, *converter_);
+  // Pellam's period, whole milliseconds, which the engine sends at: the producer's frames
+  // then keep their place in the camera's period, and the follower moves the due times
+  // to just after they arrive, as Pellam's do. Sample k is due at origin + k periods
+  // plus the follower's offset.
+  const LONGLONG period = camera::FrameDuration(kFramesPerSecond);
+  camera::CPhaseFollower follower;
+  follower.Reset(period);
+  const LONGLONG origin = CounterNow();
+  LONGLONG index = 0;
+  std::uint32_t lastShown = 0;
+  while (sleeper.SleepUntil(origin + index * period + follower.Offset(), wake_.Get())) {
+    const section::ReadResult shown = DeliverOne();
+    const bool fresh = shown.frameNumber != 0 && shown.frameNumber != lastShown;
+    follower.Observe(origin + index * period, fresh ? static_cast<std::int64_t>(shown.publishedAt) : 0);
+    lastShown = shown.frameNumber;
+    ++index;
+    // Held up by half a period or more (a slow picture, a busy machine): the missed
+    // samples are skipped, not sent in a burst.
+    index += camera::SkippedPeriods(CounterNow() - (origin + index * period + follower.Offset()), period);
   }
   // A stopped stream must not keep a dead producer's section alive.
   section_.Close();
 }
 
-void CMediaStream::DeliverOne() {
+section::ReadResult CMediaStream::DeliverOne() {
   ComPtr<IUnknown> token;
   {
     CriticalSectionLock lock(lock_);
-    if (!running_ || requests_.empty()) return;
+    if (!running_ || requests_.empty()) return {};
     token = std::move(requests_.front());
     requests_.pop_front();
   }
   ComPtr<IMFSample> sample;
-  const HRESULT made = MakeSample(token.Get(), sample.Put());
+  section::ReadResult shown;
+  const HRESULT made = MakeSample(token.Get(), sample.Put(), &shown);
   CriticalSectionLock lock(lock_);
-  if (!running_) return;  // stopped meanwhile: the request went with the stop
+  if (!running_) return {};  // stopped meanwhile: the request went with the stop
   if (FAILED(made)) {
     // Tried again at the next period rather than leaving the client waiting for ever.
     requests_.push_front(std::move(token));
-    return;
+    return {};
   }
   queue_->QueueEventParamUnk(MEMediaSample, GUID_NULL, S_OK, sample.Get());
+  return shown;
 }
 
-HRESULT CMediaStream::MakeSample(IUnknown* token, IMFSample** result) {
+void CMediaStream::ShowNoFrame(const OutputPicture& picture, bool producerAlive) const {
+  // Black while a producer lives, as the DirectShow camera shows it; the tile once none
+  // does (or none ever did).
+  if (!producerAlive && tilePicture_.MadeFor(workFormat_))
+    tilePicture_.CopyTo(picture);
+  else
+    FillBlack(picture);
+}
+
+HRESULT CMediaStream::MakeSample(IUnknown* token, IMFSample** result, section::ReadResult* shown) {
   ComPtr<IMFMediaBuffer> buffer;
   HRESULT hr = CreatePictureBuffer(workFormat_, buffer.Put());
   if (FAILED(hr)) return hr;
@@ -265,9 +298,10 @@ HRESULT CMediaStream::MakeSample(IUnknown* token, IMFSample** result) {
     const bool global = global_.ProducerAlive(now);
     const section::ReadResult read = global ? global_.Read(frame_, now) : section_.Read(frame_, now);
     const bool alive = global || section_.ProducerAlive();
-    const bool shown = read.status == section::ReadStatus::kCopied &&
-                       converter_->Convert(frame_.Frame(), locked.Picture()) == Result::kOk;
-    if (!shown) FillSolid(locked.Picture(), alive ? Shade::kBlack : Shade::kNoSignal);
+    const bool converted = read.status == section::ReadStatus::kCopied &&
+                           converter_->Convert(frame_.Frame(), locked.Picture()) == Result::kOk;
+    if (!converted) ShowNoFrame(locked.Picture(), alive);
+    *shown = converted ? read : section::ReadResult{};
   }
   ComPtr<IMFSample> sample;
   hr = MFCreateSample(sample.Put());

@@ -1,7 +1,8 @@
 // The camera's one stream. A client asks for samples with RequestSample, which only
 // notes the request and returns; a worker thread of the stream wakes once a frame period
-// on the performance counter and answers the oldest request with the newest frame of the
-// shared section, converted to the stream's format. The worker never blocks a caller,
+// on the performance counter, at the phase that follows the producer's frames as
+// Pellam's does, and answers the oldest request with the newest frame of the shared
+// section, converted to the stream's format. The worker never blocks a caller,
 // and a caller never waits for a picture.
 #pragma once
 
@@ -28,10 +29,14 @@ namespace halvik::mfcamera {
 // video capture pin, stream 0, shared by the frame server, colour frames.
 HRESULT SetCaptureStreamAttributes(IMFAttributes* attributes);
 
+class CMediaSource;
+
 class CMediaStream final : public IMFMediaStream2 {
  public:
-  // The stream of `source` described by `descriptor`; holds the source until shut down.
-  static HRESULT Create(IMFMediaSource* source, IMFStreamDescriptor* descriptor, CMediaStream** result);
+  // The stream of `source` described by `descriptor`. It does not hold the source: the
+  // source holds the stream, and a client that lets the source go without shutting it
+  // down must see both go. The source shuts the stream down before it goes.
+  static HRESULT Create(CMediaSource* source, IMFStreamDescriptor* descriptor, CMediaStream** result);
 
   STDMETHODIMP QueryInterface(REFIID iid, void** result) override;
   STDMETHODIMP_(ULONG) AddRef() override;
@@ -53,7 +58,7 @@ class CMediaStream final : public IMFMediaStream2 {
 
   // The source's side, called under the source's lock. Start posts MEStreamStarted
   // with `position` and delivers pictures of `format`; Stop posts MEStreamStopped and
-  // drops the requests not yet answered. Shutdown ends everything and lets the source go.
+  // drops the requests not yet answered. Shutdown ends everything and forgets the source.
   HRESULT Start(const StreamFormat& format, const PROPVARIANT* position);
   HRESULT Stop();
   void Shutdown();
@@ -66,8 +71,11 @@ class CMediaStream final : public IMFMediaStream2 {
 
   static DWORD WINAPI WorkerProc(void* self);
   void Work();
-  void DeliverOne();
-  HRESULT MakeSample(IUnknown* token, IMFSample** result);
+  // Answers the oldest request, if any; what its sample showed of the section (all 0
+  // when it showed no frame or no request was waiting).
+  section::ReadResult DeliverOne();
+  HRESULT MakeSample(IUnknown* token, IMFSample** result, section::ReadResult* shown);
+  void ShowNoFrame(const OutputPicture& picture, bool producerAlive) const;
   // Ends the worker thread and waits for it; called without the lock held.
   void JoinWorker(UniqueHandle thread);
   UniqueHandle StopRunningLocked();
@@ -79,7 +87,7 @@ class CMediaStream final : public IMFMediaStream2 {
   std::atomic<bool> shutdown_{false};
 
   CriticalSection lock_;  // guards everything below
-  ComPtr<IMFMediaSource> source_;
+  CMediaSource* source_ = nullptr;  // not owned; null once shut down
   bool running_ = false;
   StreamFormat format_{};
   std::deque<ComPtr<IUnknown>> requests_;  // tokens, null for a request without one
@@ -94,6 +102,8 @@ class CMediaStream final : public IMFMediaStream2 {
   // lives: a camera run by the system's frame server sees only that one.
   section::CGlobalSection global_;
   StreamFormat workFormat_{};
+  camera::LogoTile tile_;  // rows inside this module's resources
+  CTilePicture tilePicture_;
   dshow::ModuleObjectCount alive_;
 };
 

@@ -34,6 +34,40 @@ std::uint32_t PictureBytes(const StreamFormat& format) {
   return pixels * 4;
 }
 
+namespace {
+
+struct ColourDescription {
+  UINT32 primaries;
+  UINT32 transfer;
+  UINT32 range;
+  UINT32 matrix;  // Unknown for RGB32, which has none
+};
+
+ColourDescription ColourOf(const StreamFormat& format) {
+  if (format.format == Format::kRgb32)
+    return {MFVideoPrimaries_BT709, MFVideoTransFunc_sRGB, MFNominalRange_0_255, MFVideoTransferMatrix_Unknown};
+  const bool hd = MatrixForSize(format.width, format.height) == Matrix::kBt709;
+  return {MFVideoPrimaries_BT709, MFVideoTransFunc_709, MFNominalRange_16_235,
+          hd ? MFVideoTransferMatrix_BT709 : MFVideoTransferMatrix_BT601};
+}
+
+// Everything a player needs to show the colours as they were, so that none guesses.
+// The pixels come from screens and movies in sRGB: BT.709 primaries at every size. The
+// YCbCr formats carry the matrix and the limited range the converter writes and the
+// video transfer that goes with them, as a camera's do; RGB32 keeps the frame's values
+// as they are, full range on the sRGB curve.
+HRESULT SetColourDescription(IMFMediaType* type, const StreamFormat& format) {
+  const ColourDescription colour = ColourOf(format);
+  HRESULT hr = type->SetUINT32(MF_MT_VIDEO_PRIMARIES, colour.primaries);
+  if (SUCCEEDED(hr)) hr = type->SetUINT32(MF_MT_TRANSFER_FUNCTION, colour.transfer);
+  if (SUCCEEDED(hr)) hr = type->SetUINT32(MF_MT_VIDEO_NOMINAL_RANGE, colour.range);
+  if (SUCCEEDED(hr) && colour.matrix != MFVideoTransferMatrix_Unknown)
+    hr = type->SetUINT32(MF_MT_YUV_MATRIX, colour.matrix);
+  return hr;
+}
+
+}  // namespace
+
 HRESULT CreateMediaType(const StreamFormat& format, IMFMediaType** result) {
   if (!result) return E_POINTER;
   *result = nullptr;
@@ -51,12 +85,7 @@ HRESULT CreateMediaType(const StreamFormat& format, IMFMediaType** result) {
   if (SUCCEEDED(hr)) hr = t->SetUINT32(MF_MT_FIXED_SIZE_SAMPLES, TRUE);
   if (SUCCEEDED(hr)) hr = t->SetUINT32(MF_MT_ALL_SAMPLES_INDEPENDENT, TRUE);
   if (SUCCEEDED(hr)) hr = t->SetUINT32(MF_MT_SAMPLE_SIZE, PictureBytes(format));
-  if (SUCCEEDED(hr) && format.format != Format::kRgb32) {
-    // The matrix and range the converter writes, so that no player guesses otherwise.
-    const bool hd = MatrixForSize(format.width, format.height) == Matrix::kBt709;
-    hr = t->SetUINT32(MF_MT_YUV_MATRIX, hd ? MFVideoTransferMatrix_BT709 : MFVideoTransferMatrix_BT601);
-    if (SUCCEEDED(hr)) hr = t->SetUINT32(MF_MT_VIDEO_NOMINAL_RANGE, MFNominalRange_16_235);
-  }
+  if (SUCCEEDED(hr)) hr = SetColourDescription(t, format);
   if (FAILED(hr)) return hr;
   *result = type.Detach();
   return S_OK;

@@ -6,28 +6,29 @@
 #include <cstring>
 #include <new>
 
+#include "mfcamera/core/picture_layout.h"
+
 namespace halvik::mfcamera {
 namespace {
-
-// Dark grey of the no-signal picture: RGB 64,64,64, whose limited-range luma is 71.
-constexpr std::uint8_t kGreyRgb = 64;
-constexpr std::uint8_t kGreyLuma = 71;
-constexpr std::uint8_t kBlackLuma = 16;
-constexpr std::uint8_t kNeutralChroma = 128;
-
-void FillRows(const Plane& plane, std::int32_t rows, std::int32_t rowBytes, const std::uint8_t* pattern,
-              std::int32_t patternBytes) {
-  for (std::int32_t row = 0; row < rows; ++row) {
-    std::uint8_t* out = plane.data + row * plane.pitch;
-    for (std::int32_t at = 0; at < rowBytes; at += patternBytes) std::memcpy(out + at, pattern, patternBytes);
-  }
-}
 
 // Rows of all planes together: they follow each other at one pitch, and NV12's second
 // plane has half the rows of the first.
 std::size_t PlaneRows(const StreamFormat& format) {
   const auto rows = static_cast<std::size_t>(format.height);
   return format.format == Format::kNv12 ? rows * 3 / 2 : rows;
+}
+
+// A picture's planes laid out one after the other at the default stride.
+OutputPicture Unpadded(const StreamFormat& format, std::uint8_t* bytes) {
+  OutputPicture picture;
+  picture.format = format.format;
+  picture.width = format.width;
+  picture.height = format.height;
+  const std::ptrdiff_t pitch = DefaultStride(format);
+  const std::size_t first = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(format.height);
+  picture.planes[0] = Plane{bytes, pitch, first};
+  if (format.format == Format::kNv12) picture.planes[1] = Plane{bytes + first, pitch, PictureBytes(format) - first};
+  return picture;
 }
 
 }  // namespace
@@ -100,27 +101,50 @@ void CBufferLock::Unlock() {
   buffer_.Reset();
 }
 
-void FillSolid(const OutputPicture& picture, Shade shade) {
-  const bool grey = shade == Shade::kNoSignal;
-  const std::uint8_t luma = grey ? kGreyLuma : kBlackLuma;
-  const std::int32_t width = picture.width, height = picture.height;
-  switch (picture.format) {
-    case Format::kNv12: {
-      const std::uint8_t chroma[2] = {kNeutralChroma, kNeutralChroma};
-      FillRows(picture.planes[0], height, width, &luma, 1);
-      FillRows(picture.planes[1], height / 2, width, chroma, 2);
-      return;
+void FillBlack(const OutputPicture& picture) {
+  const Layout layout = LayoutOf(picture.format, picture.width, picture.height);
+  for (int p = 0; p < layout.planes; ++p) {
+    const PlaneShape& shape = layout.shape[p];
+    for (std::int32_t row = 0; row < shape.rows; ++row) {
+      std::uint8_t* out = picture.planes[p].data + row * picture.planes[p].pitch;
+      for (std::int32_t at = 0; at < shape.rowBytes; at += shape.bytesPerPixel)
+        std::memcpy(out + at, shape.black, static_cast<std::size_t>(shape.bytesPerPixel));
     }
-    case Format::kYuy2: {
-      const std::uint8_t pair[2] = {luma, kNeutralChroma};
-      FillRows(picture.planes[0], height, width * 2, pair, 2);
-      return;
-    }
-    case Format::kRgb32: break;
   }
-  const std::uint8_t value = grey ? kGreyRgb : 0;
-  const std::uint8_t pixel[4] = {value, value, value, 255};
-  FillRows(picture.planes[0], height, width * 4, pixel, 4);
+}
+
+bool CTilePicture::Make(const camera::LogoTile& tile, const StreamFormat& format, PictureConverter& converter) {
+  bytes_.reset();
+  format_ = StreamFormat{};
+  // Rows of width * 3 bytes, as the tile is drawn; every offered width keeps them at a
+  // multiple of four, as a published frame's rows are.
+  const std::size_t frameBytes = static_cast<std::size_t>(format.width) * 3 * static_cast<std::size_t>(format.height);
+  std::unique_ptr<std::uint8_t[]> frame(new (std::nothrow) std::uint8_t[frameBytes]);
+  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[PictureBytes(format)]);
+  if (!frame || !bytes || format.width * 3 % 4 != 0) return false;
+  camera::DrawLogoTile(tile, frame.get(), frameBytes, format.width, format.height);
+  const OutputPicture output = Unpadded(format, bytes.get());
+  const SourceFrame source{frame.get(), frameBytes, format.width, format.height};
+  if (converter.Convert(source, output) != Result::kOk) return false;
+  bytes_ = std::move(bytes);
+  format_ = format;
+  return true;
+}
+
+bool CTilePicture::MadeFor(const StreamFormat& format) const {
+  return bytes_ && format_.format == format.format && format_.width == format.width &&
+         format_.height == format.height;
+}
+
+void CTilePicture::CopyTo(const OutputPicture& picture) const {
+  if (!bytes_) return;
+  const OutputPicture stored = Unpadded(format_, bytes_.get());
+  const Layout layout = LayoutOf(format_.format, format_.width, format_.height);
+  for (int p = 0; p < layout.planes; ++p)
+    for (std::int32_t row = 0; row < layout.shape[p].rows; ++row)
+      std::memcpy(picture.planes[p].data + row * picture.planes[p].pitch,
+                  stored.planes[p].data + row * stored.planes[p].pitch,
+                  static_cast<std::size_t>(layout.shape[p].rowBytes));
 }
 
 bool CFrameCopy::Allocate() {

@@ -1,6 +1,6 @@
 // The picture of one sample: a media buffer of the stream's format, locked as the
-// converter's output, filled with the newest frame of the shared section, or with a
-// solid picture when there is none to show.
+// converter's output, filled with the newest frame of the shared section, or with the
+// no-signal tile or black when there is none to show.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "camera/core/frame_copy.h"
 #include "common/win/owners.h"
 #include "mfcamera/core/picture.h"
 #include "mfcamera/source/media_types.h"
@@ -41,10 +42,26 @@ class CBufferLock {
   OutputPicture picture_{};
 };
 
-// What the camera shows when it has no frame: a dark grey picture while no producer
-// lives, black while one lives but its newest frame is old or unusable.
-enum class Shade { kNoSignal, kBlack };
-void FillSolid(const OutputPicture& picture, Shade shade);
+// Black in the picture's format: what the camera shows while a producer lives but its
+// newest frame is old or unusable.
+void FillBlack(const OutputPicture& picture);
+
+// A picture made once for a stream's format and copied into each sample that shows it:
+// the no-signal tile, repeated from the top-left corner as the DirectShow camera draws
+// it, then converted as a frame of that size would be. A missing tile gives black.
+class CTilePicture {
+ public:
+  // False when there is no memory for it or the conversion refuses the size; the
+  // picture is then empty.
+  bool Make(const camera::LogoTile& tile, const StreamFormat& format, PictureConverter& converter);
+  bool MadeFor(const StreamFormat& format) const;
+  // Copies the picture into a locked buffer of the format it was made for.
+  void CopyTo(const OutputPicture& picture) const;
+
+ private:
+  std::unique_ptr<std::uint8_t[]> bytes_;  // the output's planes, rows at the default stride
+  StreamFormat format_{};
+};
 
 // The section reader's client: copies the frame out while its slot is guarded, to be
 // converted afterwards. A copy takes well under a millisecond; a conversion to one of

@@ -13,19 +13,24 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "camera/core/frame_copy.h"
+#include "camera/core/logo_resource.h"
 #include "camera/tests/chain_support.h"
 #include "camera/tests/frames.h"
 #include "common/win/owners.h"
 #include "mfcamera/core/picture.h"
 #include "mfcamera/source/mf_declarations.h"
 #include "mfcamera/source/source_ids.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/test_support.h"
 #include "transport/camera_transport.h"
 #include "transport/frame_section.h"
@@ -60,6 +65,27 @@ MediaEventType NextEvent(IMFMediaEventGenerator* generator, ComPtr<IMFMediaEvent
     if (hr != MF_E_NO_EVENTS_AVAILABLE || GetTickCount() - start > kWaitMs) return MEUnknown;
     Sleep(1);
   }
+}
+
+// Starts a source as a pipeline does: the stream comes with the event that announces it
+// (`announced`), then the stream and the source say they started.
+void StartSource(IMFMediaSource* source, MediaEventType announced, ComPtr<IMFMediaStream>* stream) {
+  ComPtr<IMFPresentationDescriptor> presentation;
+  ASSERT_EQ(source->CreatePresentationDescriptor(presentation.Put()), S_OK);
+  PROPVARIANT now;
+  PropVariantInit(&now);
+  ASSERT_EQ(source->Start(presentation.Get(), nullptr, &now), S_OK);
+  ComPtr<IMFMediaEvent> event;
+  ASSERT_EQ(NextEvent(source, &event), announced);
+  PROPVARIANT value;
+  PropVariantInit(&value);
+  ASSERT_EQ(event->GetValue(&value), S_OK);
+  ASSERT_EQ(value.vt, VT_UNKNOWN);
+  const HRESULT hr = value.punkVal->QueryInterface(__uuidof(IMFMediaStream), stream->PutVoid());
+  PropVariantClear(&value);
+  ASSERT_EQ(hr, S_OK);
+  EXPECT_EQ(NextEvent(stream->Get()), kStreamStarted);
+  EXPECT_EQ(NextEvent(source), kSourceStarted);
 }
 
 Bytes BufferBytes(IMFSample* sample) {
@@ -108,19 +134,41 @@ Bytes Rgb32ByHand(const Bytes& frame, int width, int height) {
   return picture;
 }
 
-// The no-signal picture: dark grey (RGB 64, limited-range luma 71, neutral chroma).
-Bytes NoSignal(Format format, int width, int height) {
-  Bytes picture(PictureBytes(format, width, height), 128);
-  const std::size_t pixels = static_cast<std::size_t>(width) * height;
-  if (format == Format::kNv12) std::fill_n(picture.begin(), pixels, 71);
-  if (format == Format::kYuy2)
-    for (std::size_t i = 0; i < picture.size(); i += 2) picture[i] = 71;
-  if (format == Format::kRgb32)
-    for (std::size_t i = 0; i < picture.size(); i += 4) {
-      std::fill_n(picture.begin() + static_cast<std::ptrdiff_t>(i), 3, 64);
-      picture[i + 3] = 255;
-    }
-  return picture;
+// A numbered 640 x 480 frame of the test sender as the camera shows it in RGB32.
+Bytes SentPicture(int number) { return Rgb32ByHand(test::NumberedFrame(kWidth, kHeight, number), kWidth, kHeight); }
+
+// The no-signal tile as the DirectShow camera draws it: bitmap 102 of the camera module
+// (here PellamMF.dll's own), repeated from the top-left corner, in 24-bit bottom-up
+// rows like a published frame. Empty when the module carries no tile we know.
+Bytes TileFrame(int width, int height) {
+  const HMODULE module = LoadLibraryA(test::SiblingPath("PellamMF.dll").c_str());
+  if (!module) return {};
+  const camera::LogoTile tile = camera::LoadLogoTile(module);
+  Bytes frame;
+  // The tile the camera's build draws: 120 x 120, green where no lettering is (its
+  // top-left corner, which is the last row in memory).
+  const std::uint8_t* corner = tile.rows ? tile.rows + (tile.height - 1) * tile.width * 3 : nullptr;
+  if (tile.width == 120 && tile.height == 120 && corner[0] == 0x30 && corner[1] == 0x90 && corner[2] == 0x20) {
+    frame.resize(static_cast<std::size_t>(width) * height * 3);
+    camera::DrawLogoTile(tile, frame.data(), frame.size(), width, height);
+  }
+  FreeLibrary(module);
+  return frame;
+}
+
+// Saves an RGB32 picture as the PNG a person would look at, in the tests' picture folder.
+void SavePicture(const std::string& name, const Bytes& rgb32, int width, int height) {
+  const char* folder = std::getenv("HALVIK_SCREENSHOTS");
+  if (!folder || !*folder || rgb32.size() != static_cast<std::size_t>(width) * height * 4) return;
+  Bytes rgb;
+  rgb.reserve(static_cast<std::size_t>(width) * height * 3);
+  for (std::size_t i = 0; i < rgb32.size(); i += 4) rgb.insert(rgb.end(), {rgb32[i + 2], rgb32[i + 1], rgb32[i]});
+  const Bytes png = test::EncodePng(width, height, rgb);
+  CreateDirectoryA(folder, nullptr);
+  UniqueHandle file(CreateFileA((std::string(folder) + "\\" + name + ".png").c_str(), GENERIC_WRITE, 0, nullptr,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD written = 0;
+  if (file) WriteFile(file.Get(), png.data(), static_cast<DWORD>(png.size()), &written, nullptr);
 }
 
 int LargestDifference(const Bytes& a, const Bytes& b) {
@@ -206,6 +254,22 @@ class MediaSourceTest : public ::testing::Test {
     }
   }
 
+  // The reader in RGB32 at 640 x 480, and a sender process running `script` on frames of
+  // that size, which serves this process as a section reader.
+  void OpenWithSender(test::ChildProcess& sender, const char* prefix, const std::string& script) {
+    mark_ = std::make_unique<ReaderMark>();
+    ASSERT_TRUE(mark_->Valid());
+    ASSERT_NO_FATAL_FAILURE(OpenReader(Format::kRgb32));
+    ASSERT_NO_FATAL_FAILURE(StartSender(sender, prefix, script));
+  }
+
+  // A sender process running `script` on 640 x 480 frames, open and waiting for a camera.
+  static void StartSender(test::ChildProcess& sender, const char* prefix, const std::string& script) {
+    const std::string tag = test::UniqueTag(prefix);
+    ASSERT_TRUE(sender.Start("camera_sender.exe", tag + " 640x480x24 " + script));
+    ASSERT_TRUE(test::WaitForNamedEvent(tag + "-ready", 20000));
+  }
+
   // Reads pictures until one passes `accept`, for up to kWaitMs; `last` keeps the last.
   bool ReadUntil(const std::function<bool(const Bytes&)>& accept, Bytes* last) {
     const DWORD start = GetTickCount();
@@ -223,11 +287,19 @@ class MediaSourceTest : public ::testing::Test {
     return false;
   }
 
+  // Reads until a picture is `expected`; tells how far the last one was from it.
+  ::testing::AssertionResult ReadUntilSame(const Bytes& expected, Bytes* last) {
+    if (ReadUntil([&expected](const Bytes& picture) { return picture == expected; }, last))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "largest difference " << LargestDifference(*last, expected);
+  }
+
   ComInit com_{COINIT_MULTITHREADED};
   bool started_ = false;
   ComPtr<IMFActivate> activate_;
   ComPtr<IMFMediaSource> source_;
   ComPtr<IMFSourceReader> reader_;
+  std::unique_ptr<ReaderMark> mark_;
 };
 
 // Registration is machine-wide, names this module with the threading model "Both", and
@@ -278,7 +350,10 @@ TEST_F(MediaSourceTest, TheActivatorHandsOutOneSourceUntilShutDownOrDetached) {
   EXPECT_EQ(fresh->Shutdown(), S_OK);
 }
 
-// The offered types, in the order a client sees them, and what each one says.
+// The offered types, in the order a client sees them, and what each one says: read from
+// the stream descriptor and, as an application sees them, through the source reader.
+// The YCbCr types declare the converter's matrix (BT.601 below 1280 x 720, BT.709 from
+// it) and limited range; every type declares its primaries and transfer.
 TEST_F(MediaSourceTest, OffersNv12ThenYuy2ThenRgb32AtEachSize) {
   Activate();
   ComPtr<IMFPresentationDescriptor> presentation;
@@ -289,42 +364,67 @@ TEST_F(MediaSourceTest, OffersNv12ThenYuy2ThenRgb32AtEachSize) {
   EXPECT_TRUE(selected);
   ComPtr<IMFMediaTypeHandler> handler;
   ASSERT_EQ(stream->GetMediaTypeHandler(handler.Put()), S_OK);
+  constexpr UINT32 kNone = 0xFFFFFFFF;  // the key is absent
+  constexpr UINT32 k601 = MFVideoTransferMatrix_BT601, k709 = MFVideoTransferMatrix_BT709;
+  constexpr UINT32 kLimited = MFNominalRange_16_235, kFull = MFNominalRange_0_255;
+  constexpr UINT32 kVideoCurve = MFVideoTransFunc_709, kSrgbCurve = MFVideoTransFunc_sRGB;
   struct Offer {
     const GUID* subtype;
-    UINT32 width, height, stride;
+    UINT32 width, height, stride, matrix, range, transfer;
   };
   const Offer offers[] = {
-      {&MFVideoFormat_NV12, 640, 480, 640},   {&MFVideoFormat_NV12, 1280, 720, 1280},
-      {&MFVideoFormat_NV12, 1920, 1080, 1920}, {&MFVideoFormat_YUY2, 640, 480, 1280},
-      {&MFVideoFormat_YUY2, 1280, 720, 2560},  {&MFVideoFormat_YUY2, 1920, 1080, 3840},
-      {&MFVideoFormat_RGB32, 640, 480, 2560},  {&MFVideoFormat_RGB32, 1280, 720, 5120},
-      {&MFVideoFormat_RGB32, 1920, 1080, 7680},
+      {&MFVideoFormat_NV12, 640, 480, 640, k601, kLimited, kVideoCurve},
+      {&MFVideoFormat_NV12, 1280, 720, 1280, k709, kLimited, kVideoCurve},
+      {&MFVideoFormat_NV12, 1920, 1080, 1920, k709, kLimited, kVideoCurve},
+      {&MFVideoFormat_YUY2, 640, 480, 1280, k601, kLimited, kVideoCurve},
+      {&MFVideoFormat_YUY2, 1280, 720, 2560, k709, kLimited, kVideoCurve},
+      {&MFVideoFormat_YUY2, 1920, 1080, 3840, k709, kLimited, kVideoCurve},
+      {&MFVideoFormat_RGB32, 640, 480, 2560, kNone, kFull, kSrgbCurve},
+      {&MFVideoFormat_RGB32, 1280, 720, 5120, kNone, kFull, kSrgbCurve},
+      {&MFVideoFormat_RGB32, 1920, 1080, 7680, kNone, kFull, kSrgbCurve},
   };
-  DWORD count = 0;
-  ASSERT_EQ(handler->GetMediaTypeCount(&count), S_OK);
-  ASSERT_EQ(count, std::size(offers));
-  for (DWORD i = 0; i < count; ++i) {
-    SCOPED_TRACE(i);
-    ComPtr<IMFMediaType> type;
-    ASSERT_EQ(handler->GetMediaTypeByIndex(i, type.Put()), S_OK);
+  const auto check = [](IMFMediaType* type, const Offer& offer) {
     GUID major{}, subtype{};
     UINT32 width = 0, height = 0, rate = 0, scale = 0, aspectX = 0, aspectY = 0;
     EXPECT_EQ(type->GetGUID(MF_MT_MAJOR_TYPE, &major), S_OK);
     EXPECT_EQ(major, MFMediaType_Video);
     EXPECT_EQ(type->GetGUID(MF_MT_SUBTYPE, &subtype), S_OK);
-    EXPECT_EQ(subtype, *offers[i].subtype);
-    EXPECT_EQ(MFGetAttributeSize(type.Get(), MF_MT_FRAME_SIZE, &width, &height), S_OK);
-    EXPECT_EQ(width, offers[i].width);
-    EXPECT_EQ(height, offers[i].height);
-    EXPECT_EQ(MFGetAttributeRatio(type.Get(), MF_MT_FRAME_RATE, &rate, &scale), S_OK);
+    EXPECT_EQ(subtype, *offer.subtype);
+    EXPECT_EQ(MFGetAttributeSize(type, MF_MT_FRAME_SIZE, &width, &height), S_OK);
+    EXPECT_EQ(width, offer.width);
+    EXPECT_EQ(height, offer.height);
+    EXPECT_EQ(MFGetAttributeRatio(type, MF_MT_FRAME_RATE, &rate, &scale), S_OK);
     EXPECT_EQ(rate, 30u);
     EXPECT_EQ(scale, 1u);
-    EXPECT_EQ(MFGetAttributeRatio(type.Get(), MF_MT_PIXEL_ASPECT_RATIO, &aspectX, &aspectY), S_OK);
+    EXPECT_EQ(MFGetAttributeRatio(type, MF_MT_PIXEL_ASPECT_RATIO, &aspectX, &aspectY), S_OK);
     EXPECT_EQ(aspectX, 1u);
     EXPECT_EQ(aspectY, 1u);
-    EXPECT_EQ(MFGetAttributeUINT32(type.Get(), MF_MT_INTERLACE_MODE, 0), UINT32{MFVideoInterlace_Progressive});
-    EXPECT_EQ(MFGetAttributeUINT32(type.Get(), MF_MT_DEFAULT_STRIDE, 0), offers[i].stride);
+    EXPECT_EQ(MFGetAttributeUINT32(type, MF_MT_INTERLACE_MODE, 0), UINT32{MFVideoInterlace_Progressive});
+    EXPECT_EQ(MFGetAttributeUINT32(type, MF_MT_DEFAULT_STRIDE, 0), offer.stride);
+    EXPECT_EQ(MFGetAttributeUINT32(type, MF_MT_YUV_MATRIX, kNone), offer.matrix);
+    EXPECT_EQ(MFGetAttributeUINT32(type, MF_MT_VIDEO_NOMINAL_RANGE, kNone), offer.range);
+    EXPECT_EQ(MFGetAttributeUINT32(type, MF_MT_VIDEO_PRIMARIES, kNone), UINT32{MFVideoPrimaries_BT709});
+    EXPECT_EQ(MFGetAttributeUINT32(type, MF_MT_TRANSFER_FUNCTION, kNone), offer.transfer);
+  };
+  DWORD count = 0;
+  ASSERT_EQ(handler->GetMediaTypeCount(&count), S_OK);
+  ASSERT_EQ(count, std::size(offers));
+  for (DWORD i = 0; i < count; ++i) {
+    SCOPED_TRACE("descriptor type " + std::to_string(i));
+    ComPtr<IMFMediaType> type;
+    ASSERT_EQ(handler->GetMediaTypeByIndex(i, type.Put()), S_OK);
+    check(type.Get(), offers[i]);
   }
+  ASSERT_EQ(MFCreateSourceReaderFromMediaSource(source_.Get(), nullptr, reader_.Put()), S_OK);
+  for (DWORD i = 0; i < count; ++i) {
+    SCOPED_TRACE("reader type " + std::to_string(i));
+    ComPtr<IMFMediaType> type;
+    ASSERT_EQ(reader_->GetNativeMediaType(MF_SOURCE_READER_FIRST_VIDEO_STREAM, i, type.Put()), S_OK);
+    check(type.Get(), offers[i]);
+  }
+  ComPtr<IMFMediaType> beyond;
+  EXPECT_EQ(reader_->GetNativeMediaType(MF_SOURCE_READER_FIRST_VIDEO_STREAM, count, beyond.Put()),
+            MF_E_NO_MORE_TYPES);
 }
 
 // The keys of a capture stream, on the stream's attributes and on its descriptor; the
@@ -414,25 +514,13 @@ TEST_F(MediaSourceTest, ControlsServicesPauseAndShutdown) {
 // request's token, and none while stopped.
 TEST_F(MediaSourceTest, StartStopStartWithEventsAndTokens) {
   Activate();
-  ComPtr<IMFPresentationDescriptor> presentation;
-  ASSERT_EQ(source_->CreatePresentationDescriptor(presentation.Put()), S_OK);
-  PROPVARIANT now;
-  PropVariantInit(&now);
   ComPtr<IMFMediaStream> stream;
   for (const MediaEventType announced : {kNewStream, kUpdatedStream}) {
     SCOPED_TRACE(announced == kNewStream ? "first start" : "second start");
-    ASSERT_EQ(source_->Start(presentation.Get(), nullptr, &now), S_OK);
-    ComPtr<IMFMediaEvent> event;
-    ASSERT_EQ(NextEvent(source_.Get(), &event), announced);
-    PROPVARIANT value;
-    PropVariantInit(&value);
-    ASSERT_EQ(event->GetValue(&value), S_OK);
-    ASSERT_EQ(value.vt, VT_UNKNOWN);
     stream.Reset();
-    ASSERT_EQ(value.punkVal->QueryInterface(__uuidof(IMFMediaStream), stream.PutVoid()), S_OK);
-    PropVariantClear(&value);
-    EXPECT_EQ(NextEvent(stream.Get()), kStreamStarted);
-    EXPECT_EQ(NextEvent(source_.Get()), kSourceStarted);
+    ASSERT_NO_FATAL_FAILURE(StartSource(source_.Get(), announced, &stream));
+    ComPtr<IMFMediaEvent> event;
+    PROPVARIANT value;
     ComPtr<IMFMediaStream2> stream2;
     ASSERT_EQ(stream.As(&stream2), S_OK);
     MF_STREAM_STATE state = MF_STREAM_STATE_STOPPED;
@@ -480,15 +568,32 @@ TEST_F(MediaSourceTest, StartStopStartWithEventsAndTokens) {
   EXPECT_EQ(stream->RequestSample(nullptr), MF_E_SHUTDOWN);
 }
 
-// With no producer the camera shows its no-signal picture.
-TEST_F(MediaSourceTest, NoProducerShowsTheNoSignalPicture) {
-  for (const Format format : {Format::kRgb32, Format::kNv12}) {
-    SCOPED_TRACE(format == Format::kRgb32 ? "RGB32" : "NV12");
-    ASSERT_NO_FATAL_FAILURE(OpenReader(format));
-    const Bytes expected = NoSignal(format, kWidth, kHeight);
+// With no producer the camera shows the DirectShow camera's no-signal tile, converted
+// as a frame of that size would be: RGB32 exactly the tile's pixels, top-down.
+TEST_F(MediaSourceTest, NoProducerShowsTheNoSignalTile) {
+  struct Case {
+    Format format;
+    const char* name;
+    int width, height;
+  };
+  const Case cases[] = {
+      {Format::kRgb32, "RGB32 640x480", 640, 480},
+      {Format::kNv12, "NV12 640x480", 640, 480},
+      {Format::kYuy2, "YUY2 1280x720", 1280, 720},
+      {Format::kNv12, "NV12 1920x1080", 1920, 1080},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes tile = TileFrame(c.width, c.height);
+    ASSERT_FALSE(tile.empty()) << "PellamMF.dll carries no tile of the camera's";
+    const Bytes expected = Converted(tile, c.width, c.height, c.format, c.width, c.height);
+    if (c.format == Format::kRgb32) {
+      ASSERT_EQ(expected, Rgb32ByHand(tile, c.width, c.height));
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenReader(c.format, c.width, c.height));
     Bytes last;
-    EXPECT_TRUE(ReadUntil([&expected](const Bytes& picture) { return picture == expected; }, &last))
-        << "largest difference " << LargestDifference(last, expected);
+    EXPECT_TRUE(ReadUntilSame(expected, &last));
+    if (c.format == Format::kRgb32) SavePicture("mfcamera-no-signal", last, c.width, c.height);
     reader_.Reset();  // the reader shuts the source down
     source_.Reset();
     activate_->DetachObject();
@@ -501,10 +606,8 @@ TEST_F(MediaSourceTest, NoProducerShowsTheNoSignalPicture) {
 TEST_F(MediaSourceTest, ShowsTheSendersFrameInEachFormat) {
   ReaderMark mark;
   ASSERT_TRUE(mark.Valid());
-  const std::string tag = test::UniqueTag("mfsource");
   test::ChildProcess sender;
-  ASSERT_TRUE(sender.Start("camera_sender.exe", tag + " 640x480x24 steady:7:100000:30"));
-  ASSERT_TRUE(test::WaitForNamedEvent(tag + "-ready", 20000));
+  ASSERT_NO_FATAL_FAILURE(StartSender(sender, "mfsource", "steady:7:100000:30"));
   const Bytes frame = test::NumberedFrame(kWidth, kHeight, 7);
   const Bytes byHand = Rgb32ByHand(frame, kWidth, kHeight);
   struct Case {
@@ -539,17 +642,11 @@ TEST_F(MediaSourceTest, ShowsTheSendersFrameInEachFormat) {
 // reach, the sender's frame still arrives.
 TEST_F(MediaSourceTest, ShowsTheSendersFrameThroughTheGlobalSection) {
   SetEnvironmentVariableA("HALVIK_TEST_SECTION_UNREACHABLE", "1");
-  ReaderMark mark;
-  ASSERT_TRUE(mark.Valid());
-  ASSERT_NO_FATAL_FAILURE(OpenReader(Format::kRgb32));
-  const std::string tag = test::UniqueTag("mfglobal");
   test::ChildProcess sender;
-  ASSERT_TRUE(sender.Start("camera_sender.exe", tag + " 640x480x24 steady:5:100000:30"));
-  ASSERT_TRUE(test::WaitForNamedEvent(tag + "-ready", 20000));
-  const Bytes frame = Rgb32ByHand(test::NumberedFrame(kWidth, kHeight, 5), kWidth, kHeight);
+  ASSERT_NO_FATAL_FAILURE(OpenWithSender(sender, "mfglobal", "steady:5:100000:30"));
+  const Bytes frame = SentPicture(5);
   Bytes last;
-  EXPECT_TRUE(ReadUntil([&frame](const Bytes& picture) { return picture == frame; }, &last))
-      << "largest difference " << LargestDifference(last, frame);
+  EXPECT_TRUE(ReadUntilSame(frame, &last));
   UniqueHandle global(OpenFileMappingA(FILE_MAP_READ, FALSE, section::GlobalSectionName().c_str()));
   EXPECT_TRUE(global) << "the source made no global section";
   SetEnvironmentVariableA("HALVIK_TEST_SECTION_UNREACHABLE", nullptr);
@@ -557,10 +654,12 @@ TEST_F(MediaSourceTest, ShowsTheSendersFrameThroughTheGlobalSection) {
 
 // Another process holds the section's name with nonsense of each kind, or with its pages
 // only reserved: the source lives and shows black while that process beats as a live
-// producer would, the no-signal picture otherwise.
-TEST_F(MediaSourceTest, AHostileSectionGivesTheNoSignalPictureOrBlack) {
+// producer would, the no-signal tile otherwise.
+TEST_F(MediaSourceTest, AHostileSectionGivesTheNoSignalTileOrBlack) {
   ASSERT_NO_FATAL_FAILURE(OpenReader(Format::kRgb32));
-  const Bytes noSignal = NoSignal(Format::kRgb32, kWidth, kHeight);
+  const Bytes tile = TileFrame(kWidth, kHeight);
+  ASSERT_FALSE(tile.empty());
+  const Bytes noSignal = Rgb32ByHand(tile, kWidth, kHeight);
   Bytes black(noSignal.size(), 0);
   for (std::size_t i = 3; i < black.size(); i += 4) black[i] = 255;
   for (const char* kind : {"garbage", "small", "hugewidth", "zeroslots", "oddseq", "reserved"}) {
@@ -572,13 +671,12 @@ TEST_F(MediaSourceTest, AHostileSectionGivesTheNoSignalPictureOrBlack) {
     const bool live = std::string(kind) == "hugewidth" || std::string(kind) == "oddseq";
     const Bytes& expected = live ? black : noSignal;
     Bytes last;
-    EXPECT_TRUE(ReadUntil([&expected](const Bytes& picture) { return picture == expected; }, &last))
-        << "largest difference " << LargestDifference(last, expected);
+    EXPECT_TRUE(ReadUntilSame(expected, &last));
     test::SetNamedEvent(tag + "-go");
     EXPECT_EQ(hostile.Wait(20000), 0) << "the source wrote into the hostile section";
     // A beat goes stale only after seconds; then the section is let go, and the name is
     // free for the next process.
-    EXPECT_TRUE(ReadUntil([&noSignal](const Bytes& picture) { return picture == noSignal; }, &last));
+    EXPECT_TRUE(ReadUntilSame(noSignal, &last));
   }
 }
 
@@ -592,36 +690,167 @@ TEST_F(MediaSourceTest, AStaleFrameShowsBlack) {
   ASSERT_NO_FATAL_FAILURE(OpenReader(Format::kRgb32));
   test::SenderProcess sender;
   ASSERT_TRUE(sender.Start("640x480x24", "9"));
-  const Bytes frame = Rgb32ByHand(test::NumberedFrame(kWidth, kHeight, 9), kWidth, kHeight);
+  const Bytes frame = SentPicture(9);
   Bytes black(frame.size(), 0);
   for (std::size_t i = 3; i < black.size(); i += 4) black[i] = 255;
   Bytes last;
   // The frame while it is fresh, then black once it is older than the section allows.
-  EXPECT_TRUE(ReadUntil([&frame](const Bytes& picture) { return picture == frame; }, &last));
-  EXPECT_TRUE(ReadUntil([&black](const Bytes& picture) { return picture == black; }, &last))
-      << "largest difference from black " << LargestDifference(last, black);
+  EXPECT_TRUE(ReadUntilSame(frame, &last));
+  EXPECT_TRUE(ReadUntilSame(black, &last)) << "not black";
   EXPECT_EQ(sender.Finish(1), 0);
 }
+
+// Capture stopped: the engine is in its still-image state and sends its still image
+// every 100 ms. The camera shows that picture for as long as it comes, long past the age
+// at which a single frame would turn black, and never the tile.
+TEST_F(MediaSourceTest, ShowsTheStillImageWhileCaptureIsStopped) {
+  test::ChildProcess sender;
+  ASSERT_NO_FATAL_FAILURE(OpenWithSender(sender, "mfstill", "still:13:150"));
+  const Bytes still = SentPicture(13);
+  Bytes last;
+  ASSERT_TRUE(ReadUntilSame(still, &last));
+  SavePicture("mfcamera-still-image", last, kWidth, kHeight);
+
+  // The producer says it shows its still image, not live frames.
+  UniqueHandle mapping(OpenFileMappingA(FILE_MAP_READ, FALSE, section::SectionName().c_str()));
+  ASSERT_TRUE(mapping);
+  UniqueMappedView view(MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, 0));
+  ASSERT_TRUE(view);
+  const section::Look look = section::LookAt(view.Get(), section::kSectionSize, GetTickCount());
+  EXPECT_TRUE(look.alive);
+  EXPECT_FALSE(look.sending);
+
+  // Every picture for longer than a frame stays fresh is the still image.
+  const DWORD start = GetTickCount();
+  int pictures = 0;
+  while (GetTickCount() - start < section::kStaleAfterMs + 1000) {
+    DWORD stream = 0, flags = 0;
+    LONGLONG time = 0;
+    ComPtr<IMFSample> sample;
+    ASSERT_EQ(reader_->ReadSample(MF_SOURCE_READER_FIRST_VIDEO_STREAM, 0, &stream, &flags, &time, sample.Put()), S_OK);
+    if (!sample) continue;
+    ++pictures;
+    const Bytes picture = BufferBytes(sample.Get());
+    ASSERT_EQ(picture, still) << "picture " << pictures << ", largest difference "
+                              << LargestDifference(picture, still);
+  }
+  EXPECT_GT(pictures, 60);
+}
+
+// A producer at the camera's rate (33 ms, as the engine sends), each frame stamped with
+// its number and the moment it was sent. Once the camera has had a second to learn where
+// in its period the frames arrive, its samples keep a steady place after them, moved
+// toward just after them as Pellam's are, so no frame waits about a whole period and none
+// is shown twice or lost. A camera at another rate than the producer fails these bounds
+// (its frames drift through its period); the figures printed show where the phase went.
+TEST_F(MediaSourceTest, SamplesFollowTheProducersPhase) {
+  // The camera runs before the sender starts, so that where in its period the frames
+  // arrive is a matter of chance, not of the two starting together.
+  mark_ = std::make_unique<ReaderMark>();
+  ASSERT_TRUE(mark_->Valid());
+  ASSERT_NO_FATAL_FAILURE(OpenReader(Format::kRgb32));
+  const Bytes tile = Rgb32ByHand(TileFrame(kWidth, kHeight), kWidth, kHeight);
+  Bytes last;
+  ASSERT_TRUE(ReadUntilSame(tile, &last));
+  test::ChildProcess sender;
+  ASSERT_NO_FATAL_FAILURE(StartSender(sender, "mfphase", "stream:300:30"));
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  struct Shown {
+    std::uint32_t number;
+    LONGLONG latency;  // from sending to the client having it, counter ticks
+  };
+  std::vector<Shown> shown;
+  const DWORD start = GetTickCount();
+  while (shown.size() < 240 && GetTickCount() - start < 20000) {
+    DWORD stream = 0, flags = 0;
+    LONGLONG time = 0;
+    ComPtr<IMFSample> sample;
+    ASSERT_EQ(reader_->ReadSample(MF_SOURCE_READER_FIRST_VIDEO_STREAM, 0, &stream, &flags, &time, sample.Put()), S_OK);
+    LARGE_INTEGER received;
+    QueryPerformanceCounter(&received);
+    if (!sample) continue;
+    const Bytes picture = BufferBytes(sample.Get());
+    if (picture.size() != static_cast<std::size_t>(kWidth) * kHeight * 4) continue;
+    // The stamp is in the frame's first 12 bytes: the first pixels of its bottom row.
+    std::uint8_t stamp[12];
+    const std::size_t lastRow = static_cast<std::size_t>(kHeight - 1) * kWidth * 4;
+    for (int i = 0; i < 12; ++i) stamp[i] = picture[lastRow + static_cast<std::size_t>(i / 3) * 4 + i % 3];
+    LONGLONG sent = 0;
+    std::uint32_t number = 0;
+    std::memcpy(&sent, stamp, 8);
+    std::memcpy(&number, stamp + 8, 4);
+    if (number == 0 || number > 300) continue;  // the tile before the first frame
+    shown.push_back({number, received.QuadPart - sent});
+  }
+  ASSERT_GE(shown.size(), 120u) << "too few frames shown";
+  // From the third second on: the phase is learnt.
+  const std::size_t from = 60;
+  int repeated = 0, skipped = 0;
+  std::vector<LONGLONG> latencies;
+  for (std::size_t i = from; i < shown.size(); ++i) {
+    latencies.push_back(shown[i].latency);
+    const std::uint32_t step = shown[i].number - shown[i - 1].number;
+    if (step == 0) ++repeated;
+    if (step > 1) skipped += static_cast<int>(step - 1);
+  }
+  std::sort(latencies.begin(), latencies.end());
+  const double tickMs = 1000.0 / static_cast<double>(frequency.QuadPart);
+  const auto at = [&](std::size_t percent) {
+    return static_cast<double>(latencies[(latencies.size() - 1) * percent / 100]) * tickMs;
+  };
+  std::printf("samples %zu: repeated %d, frames skipped %d; latency p5 %.1f ms, median %.1f ms, p95 %.1f ms\n",
+              latencies.size(), repeated, skipped, at(5), at(50), at(95));
+  constexpr double kPeriodMs = 33.0;
+  const int samples = static_cast<int>(latencies.size());
+  EXPECT_LE(repeated * 10, samples) << "samples fall among the frames' arrivals";
+  EXPECT_LE(skipped * 10, samples);
+  EXPECT_LT(at(95) - at(5), kPeriodMs / 4) << "the frames do not keep their place in the camera's period";
+  EXPECT_LT(at(95), kPeriodMs * 0.8) << "frames wait for about a whole period";
+}
+
+// PellamMF.dll loaded by hand, with its class object and its unload answer. Let go only
+// when it says it may unload: code of a leaked source may still run in it.
+class PellamMfModule {
+ public:
+  using GetClassObjectFn = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
+  using CanUnloadNowFn = HRESULT(WINAPI*)();
+
+  PellamMfModule() : module_(LoadLibraryA(test::SiblingPath("PellamMF.dll").c_str())) {
+    if (!module_) return;
+    getClassObject = reinterpret_cast<GetClassObjectFn>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module_, "DllGetClassObject")));
+    canUnloadNow =
+        reinterpret_cast<CanUnloadNowFn>(reinterpret_cast<void (*)()>(GetProcAddress(module_, "DllCanUnloadNow")));
+  }
+  ~PellamMfModule() {
+    if (module_ && canUnloadNow && canUnloadNow() == S_OK) FreeLibrary(module_);
+  }
+  PellamMfModule(const PellamMfModule&) = delete;
+  PellamMfModule& operator=(const PellamMfModule&) = delete;
+  bool Valid() const { return getClassObject && canUnloadNow; }
+
+  GetClassObjectFn getClassObject = nullptr;
+  CanUnloadNowFn canUnloadNow = nullptr;
+
+ private:
+  HMODULE module_;
+};
 
 // The DLL's entry points called directly, as COM calls them and as they may be misused:
 // a class object for our class only, whose instances are activators and never the
 // source itself, and a module that may unload only once nothing of it lives.
 TEST(PellamMfExportsTest, ClassObjectsAndUnloading) {
   ComInit com(COINIT_MULTITHREADED);
-  const HMODULE module = LoadLibraryA(test::SiblingPath("PellamMF.dll").c_str());
-  ASSERT_TRUE(module);
-  using GetClassObjectFn = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
-  using CanUnloadNowFn = HRESULT(WINAPI*)();
-  const auto getClassObject = reinterpret_cast<GetClassObjectFn>(reinterpret_cast<void (*)()>(GetProcAddress(module, "DllGetClassObject")));
-  const auto canUnloadNow = reinterpret_cast<CanUnloadNowFn>(reinterpret_cast<void (*)()>(GetProcAddress(module, "DllCanUnloadNow")));
-  ASSERT_TRUE(getClassObject && canUnloadNow);
+  PellamMfModule dll;
+  ASSERT_TRUE(dll.Valid());
   {
-    EXPECT_EQ(getClassObject(kCameraSourceClsid, IID_IClassFactory, nullptr), E_POINTER);
+    EXPECT_EQ(dll.getClassObject(kCameraSourceClsid, IID_IClassFactory, nullptr), E_POINTER);
     void* none = &none;
-    EXPECT_EQ(getClassObject(IID_IUnknown, IID_IClassFactory, &none), CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(dll.getClassObject(IID_IUnknown, IID_IClassFactory, &none), CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(none, nullptr);
     ComPtr<IClassFactory> factory;
-    ASSERT_EQ(getClassObject(kCameraSourceClsid, IID_IClassFactory, factory.PutVoid()), S_OK);
+    ASSERT_EQ(dll.getClassObject(kCameraSourceClsid, IID_IClassFactory, factory.PutVoid()), S_OK);
     ComPtr<IMFMediaSource> source;
     EXPECT_EQ(factory->CreateInstance(nullptr, __uuidof(IMFMediaSource), source.PutVoid()), E_NOINTERFACE);
     ComPtr<IUnknown> outer;
@@ -629,10 +858,59 @@ TEST(PellamMfExportsTest, ClassObjectsAndUnloading) {
     ComPtr<IMFActivate> activate;
     ASSERT_EQ(factory->CreateInstance(nullptr, __uuidof(IMFActivate), activate.PutVoid()), S_OK);
     factory.Reset();
-    EXPECT_EQ(canUnloadNow(), S_FALSE) << "an activator lives";
+    EXPECT_EQ(dll.canUnloadNow(), S_FALSE) << "an activator lives";
   }
-  EXPECT_EQ(canUnloadNow(), S_OK);
-  FreeLibrary(module);
+  EXPECT_EQ(dll.canUnloadNow(), S_OK);
+}
+
+// A client that lets the source go without calling Shutdown: the source and its stream
+// are destroyed all the same (the module may unload), whether the source never ran or
+// its worker was delivering samples. A stream the client keeps outlives its source as
+// a shut-down stream.
+TEST(PellamMfExportsTest, ASourceLetGoWithoutShutdownIsDestroyed) {
+  ComInit com(COINIT_MULTITHREADED);
+  ASSERT_EQ(MFStartup(MF_VERSION), S_OK);
+  PellamMfModule dll;
+  ASSERT_TRUE(dll.Valid());
+  struct Case {
+    const char* name;
+    bool start, keepStream;
+  };
+  const Case cases[] = {
+      {"never started", false, false},
+      {"delivering samples", true, false},
+      {"delivering samples, stream kept", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ComPtr<IMFMediaStream> stream;
+    {
+      ComPtr<IClassFactory> factory;
+      ASSERT_EQ(dll.getClassObject(kCameraSourceClsid, IID_IClassFactory, factory.PutVoid()), S_OK);
+      ComPtr<IMFActivate> activate;
+      ASSERT_EQ(factory->CreateInstance(nullptr, __uuidof(IMFActivate), activate.PutVoid()), S_OK);
+      ComPtr<IMFMediaSource> source;
+      ASSERT_EQ(activate->ActivateObject(__uuidof(IMFMediaSource), source.PutVoid()), S_OK);
+      ASSERT_EQ(activate->DetachObject(), S_OK);  // the activator lets go; the client holds the source alone
+      if (c.start) {
+        ASSERT_NO_FATAL_FAILURE(StartSource(source.Get(), kNewStream, &stream));
+        ASSERT_EQ(stream->RequestSample(nullptr), S_OK);
+        ASSERT_EQ(NextEvent(stream.Get()), kMediaSample);
+        ASSERT_EQ(stream->RequestSample(nullptr), S_OK);  // one still waiting when the source goes
+      }
+      if (!c.keepStream) stream.Reset();
+      EXPECT_EQ(dll.canUnloadNow(), S_FALSE) << "the source lives";
+    }
+    if (c.keepStream) {
+      EXPECT_EQ(dll.canUnloadNow(), S_FALSE) << "the stream lives";
+      ComPtr<IMFMediaSource> back;
+      EXPECT_EQ(stream->GetMediaSource(back.Put()), MF_E_SHUTDOWN);
+      EXPECT_EQ(stream->RequestSample(nullptr), MF_E_SHUTDOWN);
+    }
+    stream.Reset();
+    EXPECT_EQ(dll.canUnloadNow(), S_OK) << "the source or its stream was not destroyed";
+  }
+  MFShutdown();
 }
 
 }  // namespace
