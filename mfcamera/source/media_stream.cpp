@@ -307,7 +307,9 @@ HRESULT CMediaStream::MakeSample(IUnknown* token, IMFSample** result, section::R
   hr = MFCreateSample(sample.Put());
   if (SUCCEEDED(hr)) hr = sample->AddBuffer(buffer.Get());
   if (SUCCEEDED(hr)) hr = sample->SetSampleTime(MFGetSystemTime());
-  if (SUCCEEDED(hr)) hr = sample->SetSampleDuration(kFramePeriod);
+  // The spacing the samples really come at (Pellam's period, 33 ms at 30 fps), not the
+  // type's nominal 1/30 s: a client that adds durations then stays on the sample times.
+  if (SUCCEEDED(hr)) hr = sample->SetSampleDuration(camera::FrameDuration(kFramesPerSecond));
   if (SUCCEEDED(hr) && token) hr = sample->SetUnknown(MFSampleExtension_Token, token);
   if (FAILED(hr)) return hr;
   *result = sample.Detach();

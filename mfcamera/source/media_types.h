@@ -20,8 +20,6 @@ struct StreamFormat {
 };
 
 inline constexpr UINT32 kFramesPerSecond = 30;
-// One frame's time in 100-ns units.
-inline constexpr LONGLONG kFramePeriod = 10'000'000 / kFramesPerSecond;
 
 inline constexpr std::array<StreamFormat, 9> kOfferedFormats{{
     {Format::kNv12, 640, 480},

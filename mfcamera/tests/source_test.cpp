@@ -547,7 +547,7 @@ TEST_F(MediaSourceTest, StartStopStartWithEventsAndTokens) {
       LONGLONG time = 0, duration = 0;
       ASSERT_EQ(sample->GetSampleTime(&time), S_OK);
       ASSERT_EQ(sample->GetSampleDuration(&duration), S_OK);
-      EXPECT_EQ(duration, 333333);
+      EXPECT_EQ(duration, 330000);  // the period samples come at, whole milliseconds
       // Stamped on the system clock when it was made: after the request, before now.
       EXPECT_GE(time, asked);
       EXPECT_LE(time, MFGetSystemTime());
