@@ -111,9 +111,23 @@ int CProfCapApp::Read(sProfCapAppData& preset) const {
   sProfCapAppData result = preset;
   if (!GetStringOrMissing(prof::kProfName, result.profName, prof::kProfCapApp, prof::kMaxTextBytes)) return 0;
   GetStringOrMissing(prof::kProfComment, result.profComment, prof::kProfCapApp, prof::kMaxTextBytes);
+  result.profNameEnglish.clear();
+  result.profCommentEnglish.clear();
+  GetStringOrMissing(prof::kProfNameEnglish, result.profNameEnglish, prof::kProfCapApp, prof::kMaxTextBytes);
+  GetStringOrMissing(prof::kProfCommentEnglish, result.profCommentEnglish, prof::kProfCapApp, prof::kMaxTextBytes);
   ReadDstSize(result.dst);
   preset = result;
   return 1;
+}
+
+const std::string& PresetName(const sProfCapAppData& preset, bool english) {
+  return english && !preset.profNameEnglish.empty() ? preset.profNameEnglish : preset.profName;
+}
+
+const std::string& PresetComment(const sProfCapAppData& preset, bool english) {
+  // A comment goes with its name: an English name without an English comment shows none.
+  if (english && !preset.profNameEnglish.empty()) return preset.profCommentEnglish;
+  return preset.profComment;
 }
 
 }  // namespace halvik::control

@@ -31,6 +31,10 @@ inline constexpr const char* kHeight = "Video_Height";
 inline constexpr const char* kFrameRate = "Video_FrameRate";
 inline constexpr const char* kProfName = "ProfName";
 inline constexpr const char* kProfComment = "ProfComment";
+// A delivered preset's name and comment for an English user interface; a preset without
+// them shows its own name and comment in every language.
+inline constexpr const char* kProfNameEnglish = "ProfNameEnglish";
+inline constexpr const char* kProfCommentEnglish = "ProfCommentEnglish";
 inline constexpr int kFormatVersion = 1;
 // Longest movie path, preset name and preset comment kept from a file, in bytes.
 inline constexpr int kMaxTextBytes = 259;
@@ -69,8 +73,16 @@ class CProfCapUser : public CProfCapBase {
 struct sProfCapAppData {
   std::string profName;
   std::string profComment;
+  // The English texts where the file has them, else empty.
+  std::string profNameEnglish;
+  std::string profCommentEnglish;
   engine::CapDst dst{};
 };
+
+// The name and comment a preset shows: its English texts in an English user interface
+// where it has them, else its own (the Japanese ones of the delivered presets).
+const std::string& PresetName(const sProfCapAppData& preset, bool english);
+const std::string& PresetComment(const sProfCapAppData& preset, bool english);
 
 // A per-application preset file (read only).
 class CProfCapApp : public CProfCapBase {

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 
+#include "common/win/ui_language.h"
 #include "control/core/error_codes.h"
 #include "control/core/folders.h"
 #include "control/core/library_module.h"
@@ -39,6 +40,8 @@ void SetCell(HWND list, int row, int column, const std::wstring& text) {
   SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
 }
 
+bool English() { return win::ChosenUiLanguage() == win::UiLanguage::English; }
+
 std::wstring SizeText(const engine::CapDst& dst) {
   wchar_t text[128] = {};
   std::swprintf(text, 128, LoadLibraryText(kMsgSizeFormat).c_str(), dst.nWidth, dst.nHeight);
@@ -52,11 +55,12 @@ int CProfCapAppListCtrl::Fill(const std::string& folder) {
   int rows = 0;
   for (std::unique_ptr<sProfCapAppData>& preset : ReadAppPresets(folder)) {
     // The delivered presets are Shift-JIS files, read whole whatever the code page.
-    const int row = InsertRow(rows, FromShiftJis(preset->profName), reinterpret_cast<LPARAM>(preset.get()));
+    const int row =
+        InsertRow(rows, FromShiftJis(PresetName(*preset, English())), reinterpret_cast<LPARAM>(preset.get()));
     if (row < 0) continue;
     const sProfCapAppData* data = preset.release();  // the row owns it now
     SetCell(Hwnd(), row, kSizeColumn, SizeText(data->dst));
-    SetCell(Hwnd(), row, kCommentColumn, FromShiftJis(data->profComment));
+    SetCell(Hwnd(), row, kCommentColumn, FromShiftJis(PresetComment(*data, English())));
     ++rows;
   }
   return rows;
@@ -106,7 +110,7 @@ bool CWizardTabUsesAppDlg::ValidateNext() {
   CapData()->dst.nWidth = preset->dst.nWidth;
   CapData()->dst.nHeight = preset->dst.nHeight;
   CapData()->dst.hPreviewWnd = nullptr;
-  ShowFormattedMessageBox(kMsgUseCamera, FromShiftJis(preset->profName), MB_OK);
+  ShowFormattedMessageBox(kMsgUseCamera, FromShiftJis(PresetName(*preset, English())), MB_OK);
   return true;
 }
 

@@ -281,5 +281,37 @@ TEST(ProfCapApp, PresetNameRequiredTextsCutSizesDefaulted) {
   EXPECT_EQ(preset.dst.nFps, 33);
 }
 
+TEST(ProfCapApp, EnglishTextsAreReadWhereTheFileHasThem) {
+  CProfCapApp file;
+  sProfCapAppData preset;
+  ASSERT_EQ(file.LoadText("[ProfCapApp]\nProfName=j\nProfComment=jc\nProfNameEnglish=e\nProfCommentEnglish=ec\n"), 1);
+  ASSERT_EQ(file.Read(preset), 1);
+  EXPECT_EQ(preset.profNameEnglish, "e");
+  EXPECT_EQ(preset.profCommentEnglish, "ec");
+  ASSERT_EQ(file.LoadText("[ProfCapApp]\nProfName=j\n"), 1);
+  ASSERT_EQ(file.Read(preset), 1);
+  EXPECT_EQ(preset.profNameEnglish, "") << "nothing kept from the file read before";
+  EXPECT_EQ(preset.profCommentEnglish, "");
+}
+
+TEST(AppPresets, EachLanguageShowsItsTextsAndEnglishFallsBackToTheOwnOnes) {
+  sProfCapAppData both{"j", "jc", "e", "ec", {}};
+  sProfCapAppData own{"j", "jc", "", "", {}};
+  sProfCapAppData nameOnly{"j", "jc", "e", "", {}};
+  struct Case {
+    const sProfCapAppData* preset;
+    bool english;
+    const char* name;
+    const char* comment;
+  } const cases[] = {
+      {&both, false, "j", "jc"},  {&both, true, "e", "ec"},     {&own, false, "j", "jc"},
+      {&own, true, "j", "jc"},    {&nameOnly, true, "e", ""},   {&nameOnly, false, "j", "jc"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PresetName(*c.preset, c.english), c.name);
+    EXPECT_EQ(PresetComment(*c.preset, c.english), c.comment);
+  }
+}
+
 }  // namespace
 }  // namespace halvik::control

@@ -95,8 +95,11 @@ TEST(DeliveredFiles, WebMeetingPresetHasTheExactShiftJisBytes) {
       "B\x8e\x91\x97\xbf\x82\xe2\x89\xe6\x96\xca\x82\xf0\x8c\xa9\x82\xb9\x82\xc4\x82\xe0\x95\xb6\x8e\x9a\x82\xaa\x93\xc7"
       "\x82\xdd\x8e\xe6\x82\xea\x82\xe9\x91\xe5\x82\xab\x82\xb3\x82\xc5\x82\xb7\x81"
       "B\r\n"
+      "ProfCommentEnglish=For web meetings with several people. Large enough that text stays readable when you "
+      "show documents or your screen.\r\n"
       "ProfName=Web\x89\xef\x8b"
       "c\r\n"
+      "ProfNameEnglish=Web meeting\r\n"
       "Ver=1\r\n"
       "\r\n";
   const std::string actual = ReadText(SiblingPath("AppProfile\\02_WebMeeting.cpf"));
@@ -136,6 +139,10 @@ TEST(DeliveredFiles, EveryPresetReadsAsAnApplicationPreset) {
     auto values = ParsePreset(text);
     EXPECT_EQ(FromCp932(values["ProfCapApp/ProfName"]), name);
     EXPECT_FALSE(values["ProfCapApp/ProfComment"].empty());
+    // Shown in an English user interface.
+    EXPECT_FALSE(values["ProfCapApp/ProfNameEnglish"].empty());
+    EXPECT_FALSE(values["ProfCapApp/ProfCommentEnglish"].empty());
+    EXPECT_LE(values["ProfCapApp/ProfCommentEnglish"].size(), 259u);
     EXPECT_LE(values["ProfCapApp/ProfComment"].size(), 259u) << "the reader keeps 259 bytes";
     EXPECT_EQ(FromCp932(values["ProfCapApp/ProfComment"]).find(L"(not"), std::wstring::npos);
     const int width = std::atoi(values["DSTINFO/Video_Width"].c_str());
