@@ -652,6 +652,35 @@ TEST_F(MediaSourceTest, ShowsTheSendersFrameThroughTheGlobalSection) {
   SetEnvironmentVariableA("HALVIK_TEST_SECTION_UNREACHABLE", nullptr);
 }
 
+// Neither the user's section nor a global one within reach (a client's namespace without
+// the one, names that may not be made for the other): with a sender feeding its own
+// section all along, the source shows the tile and keeps answering.
+TEST_F(MediaSourceTest, WithNoSectionWithinReachItShowsTheTileAndKeepsAnswering) {
+  // Looked up by the source at its start and at every read, so held for the whole test.
+  struct Switches {
+    Switches() {
+      SetEnvironmentVariableA("HALVIK_TEST_SECTION_UNREACHABLE", "1");
+      SetEnvironmentVariableA("HALVIK_TEST_NO_GLOBAL_NAMES", "1");
+    }
+    ~Switches() {
+      SetEnvironmentVariableA("HALVIK_TEST_SECTION_UNREACHABLE", nullptr);
+      SetEnvironmentVariableA("HALVIK_TEST_NO_GLOBAL_NAMES", nullptr);
+    }
+  } const switches;
+  test::ChildProcess sender;
+  ASSERT_NO_FATAL_FAILURE(OpenWithSender(sender, "mfnosection", "steady:5:100000:30"));
+  const Bytes tile = Converted(TileFrame(kWidth, kHeight), kWidth, kHeight, Format::kRgb32, kWidth, kHeight);
+  int tiles = 0, others = 0;
+  Bytes last;
+  EXPECT_TRUE(ReadUntil(
+      [&](const Bytes& picture) {
+        ++(picture == tile ? tiles : others);
+        return tiles + others == 30;
+      },
+      &last));
+  EXPECT_EQ(tiles, 30) << others << " samples were no tile";
+}
+
 // Another process holds the section's name with nonsense of each kind, or with its pages
 // only reserved: the source lives and shows black while that process beats as a live
 // producer would, the no-signal tile otherwise.
