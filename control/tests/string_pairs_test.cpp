@@ -53,16 +53,15 @@ TEST(StringPairs, ConversionsAreReadAsPrintfReadsThem) {
   for (const Case& c : cases) EXPECT_EQ(Conversions(c.text), c.conversions) << test::Utf8(c.text);
 }
 
+BOOL CALLBACK AddBlock(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) {
+  if (IS_INTRESOURCE(name)) reinterpret_cast<std::vector<UINT>*>(param)->push_back(LOWORD(name));
+  return TRUE;
+}
+
 // Every string id of the module, in either language.
 std::vector<UINT> StringIds(HMODULE module) {
   std::vector<UINT> blocks;
-  EnumResourceNamesW(
-      module, MAKEINTRESOURCEW(6),
-      [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) -> BOOL {
-        if (IS_INTRESOURCE(name)) reinterpret_cast<std::vector<UINT>*>(param)->push_back(LOWORD(name));
-        return TRUE;
-      },
-      reinterpret_cast<LONG_PTR>(&blocks));
+  EnumResourceNamesW(module, MAKEINTRESOURCEW(6), AddBlock, reinterpret_cast<LONG_PTR>(&blocks));
   std::vector<UINT> ids;
   for (const UINT block : blocks) {
     for (UINT id = (block - 1) * 16; id < block * 16; ++id) {

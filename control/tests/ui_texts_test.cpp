@@ -40,15 +40,14 @@ std::wstring ClassOf(HWND window) {
 }
 
 // The texts of the visible children of `dialog` (its pages' too), as they are held.
+BOOL CALLBACK AddChildText(HWND child, LPARAM param) {
+  if (IsWindowVisible(child)) reinterpret_cast<std::set<std::wstring>*>(param)->insert(test::HeldTextW(child));
+  return TRUE;
+}
+
 std::set<std::wstring> ChildTexts(HWND dialog) {
   std::set<std::wstring> texts;
-  EnumChildWindows(
-      dialog,
-      [](HWND child, LPARAM param) -> BOOL {
-        if (IsWindowVisible(child)) reinterpret_cast<std::set<std::wstring>*>(param)->insert(test::HeldTextW(child));
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&texts));
+  EnumChildWindows(dialog, AddChildText, reinterpret_cast<LPARAM>(&texts));
   return texts;
 }
 
@@ -60,42 +59,41 @@ struct Fit {
   int room = 0;
 };
 
+BOOL CALLBACK AddOneLineFit(HWND child, LPARAM param) {
+  const std::wstring kind = ClassOf(child);
+  const LONG style = GetWindowLongW(child, GWL_STYLE);
+  std::wstring text = test::HeldTextW(child);
+  if (!IsWindowVisible(child) || text.empty() || text.find(L'\n') != std::wstring::npos) return TRUE;
+  const bool isStatic = kind == L"Static" && (style & SS_TYPEMASK) <= SS_RIGHT;
+  const bool isButton = kind == L"Button" && (style & BS_TYPEMASK) != BS_OWNERDRAW;
+  if (!isStatic && !isButton) return TRUE;
+  std::erase(text, L'&');
+  RECT client{};
+  GetClientRect(child, &client);
+  HDC dc = GetDC(child);
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(child, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(child, dc);
+  // A static wraps at its width when it is two lines high: then it is not one line.
+  if (isStatic && client.bottom >= 2 * size.cy) return TRUE;
+  const LONG type = style & BS_TYPEMASK;
+  int chrome = 0;
+  if (isButton && (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX || type == BS_AUTORADIOBUTTON)) {
+    chrome = GetSystemMetrics(SM_CXMENUCHECK) + 4;
+  } else if (isButton && type == BS_GROUPBOX) {
+    chrome = 16;
+  } else if (isButton) {
+    chrome = 6;
+  }
+  reinterpret_cast<std::vector<Fit>*>(param)->push_back({text, size.cx + chrome, client.right});
+  return TRUE;
+}
+
 std::vector<Fit> OneLineFits(HWND dialog) {
   std::vector<Fit> fits;
-  EnumChildWindows(
-      dialog,
-      [](HWND child, LPARAM param) -> BOOL {
-        const std::wstring kind = ClassOf(child);
-        const LONG style = GetWindowLongW(child, GWL_STYLE);
-        std::wstring text = test::HeldTextW(child);
-        if (!IsWindowVisible(child) || text.empty() || text.find(L'\n') != std::wstring::npos) return TRUE;
-        const bool isStatic = kind == L"Static" && (style & SS_TYPEMASK) <= SS_RIGHT;
-        const bool isButton = kind == L"Button" && (style & BS_TYPEMASK) != BS_OWNERDRAW;
-        if (!isStatic && !isButton) return TRUE;
-        std::erase(text, L'&');
-        RECT client{};
-        GetClientRect(child, &client);
-        HDC dc = GetDC(child);
-        const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(child, WM_GETFONT, 0, 0)));
-        SIZE size{};
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-        SelectObject(dc, old);
-        ReleaseDC(child, dc);
-        // A static wraps at its width when it is two lines high: then it is not one line.
-        if (isStatic && client.bottom >= 2 * size.cy) return TRUE;
-        const LONG type = style & BS_TYPEMASK;
-        int chrome = 0;
-        if (isButton && (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX || type == BS_AUTORADIOBUTTON)) {
-          chrome = GetSystemMetrics(SM_CXMENUCHECK) + 4;
-        } else if (isButton && type == BS_GROUPBOX) {
-          chrome = 16;
-        } else if (isButton) {
-          chrome = 6;
-        }
-        reinterpret_cast<std::vector<Fit>*>(param)->push_back({text, size.cx + chrome, client.right});
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&fits));
+  EnumChildWindows(dialog, AddOneLineFit, reinterpret_cast<LPARAM>(&fits));
   return fits;
 }
 
@@ -203,20 +201,21 @@ std::wstring TipOf(HWND tooltip, HWND button) {
   return text;
 }
 
+struct FindTooltip {
+  HWND owner;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK TakeTooltip(HWND window, LPARAM param) {
+  auto* find = reinterpret_cast<FindTooltip*>(param);
+  if (ClassOf(window) != TOOLTIPS_CLASSW || GetWindow(window, GW_OWNER) != find->owner) return TRUE;
+  find->found = window;
+  return FALSE;
+}
+
 HWND TooltipOf(HWND owner) {
-  struct Find {
-    HWND owner;
-    HWND found = nullptr;
-  } find{owner};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM param) -> BOOL {
-        auto* f = reinterpret_cast<Find*>(param);
-        if (ClassOf(window) != TOOLTIPS_CLASSW || GetWindow(window, GW_OWNER) != f->owner) return TRUE;
-        f->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&find));
+  FindTooltip find{owner};
+  EnumThreadWindows(GetCurrentThreadId(), TakeTooltip, reinterpret_cast<LPARAM>(&find));
   return find.found;
 }
 
@@ -249,22 +248,23 @@ void MenuLines(HMENU menu, const std::wstring& indent, std::vector<std::wstring>
   }
 }
 
+BOOL CALLBACK TakeOpenMenu(HWND window, LPARAM param) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != GetCurrentProcessId() || ClassOf(window) != L"#32768" || !IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(param) = window;
+  return FALSE;
+}
+
 HWND OpenMenuWindow() {
   HWND found = nullptr;
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(window, &pid);
-        if (pid != GetCurrentProcessId() || ClassOf(window) != L"#32768" || !IsWindowVisible(window)) return TRUE;
-        *reinterpret_cast<HWND*>(param) = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumWindows(TakeOpenMenu, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
-// A right click on the toolbar opens its menu; another thread reads the open menu's items,
-// takes its picture and closes it.
+// A right click on the toolbar opens its menu; another thread reads the open menu's items
+// and closes it. (Under Wine's virtual desktop the open menu does not reach a screen
+// picture, so none is taken.)
 TEST_F(UiTextsTest, ToolbarMenuReadsWhole) {
   std::vector<std::wstring> lines;
   std::thread reader([&] {
@@ -275,13 +275,6 @@ TEST_F(UiTextsTest, ToolbarMenuReadsWhole) {
     }
     const auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
     MenuLines(menu, L"", lines);
-    // Its items are drawn once the menu has its size and nothing is left to paint.
-    test::WaitFor([&] {
-      RECT shown{};
-      GetWindowRect(menuWindow, &shown);
-      return shown.bottom - shown.top > 100;
-    }, 5000);
-    test::PictureOfDialog("toolbar-texts-menu" + test::PictureSuffix(), menuWindow);
     PostMessageW(toolbar_, WM_CANCELMODE, 0, 0);
     PostMessageW(menuWindow, WM_KEYDOWN, VK_ESCAPE, 0);
   });
