@@ -19,7 +19,8 @@ set(HALVIK_WIN10_TESTS quenby_api_tests merrow_api_tests camera_ffmpeg_tests tol
 # The suites that also run in a third prefix in English, whose code page (1252) lacks
 # Japanese (scripts/test.sh): the wizard's and the boxes' texts must still read whole.
 # They get the ctest label "english".
-set(HALVIK_ENGLISH_TESTS common_tests merrow_wizard_text_tests tollan_language_tests merrow_help_tests installer_language_tests)
+set(HALVIK_ENGLISH_TESTS common_tests merrow_wizard_text_tests merrow_string_pair_tests merrow_ui_text_tests
+    tollan_language_tests merrow_help_tests installer_language_tests)
 
 # halvik_test(<name> SOURCES ... LIBS ...): a GoogleTest program registered with ctest.
 # On the win64 and win32 presets ctest runs it through Wine (the toolchain's emulator).
@@ -40,6 +41,19 @@ function(halvik_test name)
   endif()
   if(name IN_LIST HALVIK_ENGLISH_TESTS)
     set_property(TEST ${name} APPEND PROPERTY LABELS english)
+  endif()
+endfunction()
+
+# halvik_test_in_japanese(<name>): runs the test program <name> once more as <name>_ja with
+# the Japanese user interface chosen by the test switch (common/win/ui_language.h), in
+# every prefix; in the English one it proves that Japanese reads whole there too.
+function(halvik_test_in_japanese name)
+  add_test(NAME ${name}_ja COMMAND ${name})
+  get_test_property(${name} ENVIRONMENT environment)
+  get_test_property(${name} LABELS labels)
+  set_tests_properties(${name}_ja PROPERTIES ENVIRONMENT "${environment};HALVIK_UI_LANGUAGE=ja")
+  if(labels)
+    set_tests_properties(${name}_ja PROPERTIES LABELS "${labels}")
   endif()
 endfunction()
 

@@ -1,5 +1,6 @@
 #include "control/core/library_module.h"
 
+#include "common/win/ui_language.h"
 #include "control/core/path_join.h"
 #include "control/core/system_code_page.h"
 #include "control/core/wide_text.h"
@@ -16,12 +17,7 @@ void SetLibraryInstance(HINSTANCE instance) { g_instance = instance; }
 
 HINSTANCE LibraryInstance() { return g_instance ? g_instance : GetModuleHandleA(nullptr); }
 
-std::wstring LoadLibraryText(UINT id) {
-  // With no buffer LoadStringW hands out the table's own text, which is not terminated.
-  const wchar_t* text = nullptr;
-  const int length = LoadStringW(LibraryInstance(), id, reinterpret_cast<LPWSTR>(&text), 0);
-  return length > 0 && text ? std::wstring(text, static_cast<std::size_t>(length)) : std::wstring();
-}
+std::wstring LoadLibraryText(UINT id) { return win::LoadUiString(LibraryInstance(), id); }
 
 std::string LoadLibraryString(UINT id) { return ToCodePage(LoadLibraryText(id)); }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/win/ui_language.h"
 #include "control/core/library_module.h"
 
 namespace halvik::ui {
@@ -40,10 +41,14 @@ Dialog* Dialog::FromHandle(HWND window) {
 
 bool Dialog::Create(HWND parent) {
   if (hwnd_) return false;
-  // A Unicode dialog: its controls are made from the template's UTF-16 texts as they are.
-  // Made through the ANSI function, every text would first pass the system code page.
-  const HWND window = CreateDialogParamW(control::LibraryInstance(), MAKEINTRESOURCEW(templateId_), parent,
-                                         &Dialog::StaticProc, reinterpret_cast<LPARAM>(this));
+  // A Unicode dialog in the user interface's language: its controls are made from the
+  // template's UTF-16 texts as they are. Made through the ANSI function, every text would
+  // first pass the system code page.
+  const HINSTANCE instance = control::LibraryInstance();
+  const LPCDLGTEMPLATEW dialog = win::LoadUiDialog(instance, templateId_);
+  if (!dialog) return false;
+  const HWND window =
+      CreateDialogIndirectParamW(instance, dialog, parent, &Dialog::StaticProc, reinterpret_cast<LPARAM>(this));
   return window != nullptr && hwnd_ == window;
 }
 

@@ -22,6 +22,7 @@
 #include "control/tests/library_suite.h"
 #include "control/tests/merrow_dll.h"
 #include "control/tests/settings_file.h"
+#include "control/tests/ui_driver.h"
 #include "tests/support/box_catcher.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_support.h"
@@ -87,35 +88,12 @@ std::wstring ComboEntry(HWND combo, int index) {
   return text;
 }
 
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000) { return test::WaitFor(done, timeoutMs); }
+using test::Control;
+using test::FindDialog;
+void Picture(const std::string& name, HWND dialog) { test::PictureOfDialog(name, dialog); }
+
 int ComboSelection(HWND combo) { return static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)); }
-
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > timeoutMs) return false;
-    Sleep(10);
-  }
-  return true;
-}
-
-struct FindChild {
-  int id;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK FindChildProc(HWND window, LPARAM param) {
-  auto* find = reinterpret_cast<FindChild*>(param);
-  if (GetDlgCtrlID(window) != find->id) return TRUE;
-  find->found = window;
-  return FALSE;
-}
-
-// A control of the dialog or of one of its pages.
-HWND Control(HWND dialog, int id) {
-  FindChild find{id};
-  EnumChildWindows(dialog, FindChildProc, reinterpret_cast<LPARAM>(&find));
-  return find.found;
-}
 
 BOOL CALLBACK FindToolbarProc(HWND window, LPARAM param) {
   if (!GetDlgItem(window, kToolbarSeekBar)) return TRUE;
@@ -130,37 +108,8 @@ HWND ThreadToolbar() {
   return toolbar;
 }
 
-HWND FindDialog(const wchar_t* caption) {
-  HWND found = nullptr;
-  WaitUntil([&] {
-    found = FindWindowW(L"#32770", caption);
-    return found && IsWindowVisible(found);
-  });
-  return found;
-}
-
 // Selects a tab as a click on it does: the control moves its selection and tells its owner.
 void SelectTab(HWND dialog, int index) { SendMessageW(Control(dialog, kTabs), TCM_SETCURFOCUS, index, 0); }
-
-BOOL CALLBACK FindDirtyProc(HWND window, LPARAM param) {
-  if (!IsWindowVisible(window) || !GetUpdateRect(window, nullptr, FALSE)) return TRUE;
-  *reinterpret_cast<bool*>(param) = true;
-  return FALSE;
-}
-
-// Saves the dialog once it and every control have painted: nothing is left to paint, and
-// the dialog's thread has answered after its last paint.
-void Picture(const std::string& name, HWND dialog) {
-  RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-  WaitUntil([dialog] {
-    bool dirty = GetUpdateRect(dialog, nullptr, FALSE) != FALSE;
-    if (!dirty) EnumChildWindows(dialog, FindDirtyProc, reinterpret_cast<LPARAM>(&dirty));
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
-    return !dirty;
-  });
-  test::SaveScreenshot(name, dialog);
-}
 
 void Press(HWND dialog, int id) { PostMessageW(Control(dialog, id), BM_CLICK, 0, 0); }
 

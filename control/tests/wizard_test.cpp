@@ -27,6 +27,7 @@
 #include "control/tests/library_suite.h"
 #include "control/tests/merrow_dll.h"
 #include "control/tests/settings_file.h"
+#include "control/tests/ui_driver.h"
 #include "tests/support/box_catcher.h"
 #include "tests/support/import_hook.h"
 #include "tests/support/screenshot.h"
@@ -159,31 +160,8 @@ std::string StoredValue(const std::string& key) {
   return {};
 }
 
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 30000) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > timeoutMs) return false;
-    Sleep(20);
-  }
-  return true;
-}
-
-BOOL CALLBACK FindWizardProc(HWND window, LPARAM param) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid == GetCurrentProcessId() && IsWindowVisible(window) && GetDlgItem(window, kHost) &&
-      GetDlgItem(window, kCross)) {
-    *reinterpret_cast<HWND*>(param) = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND FindWizard() {
-  HWND found = nullptr;
-  EnumWindows(FindWizardProc, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+using test::FindWizard;
+using test::WaitFor;
 
 // The page shown now, told by a control only that page has.
 struct PageMark {

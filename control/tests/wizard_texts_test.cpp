@@ -1,9 +1,10 @@
-// The setup wizard's and the library's boxes' Japanese texts as a user reads them, on a
-// system whose code page lacks Japanese (English, code page 1252) as on a Japanese one:
-// the dialog runs modally on the test thread while a second thread walks its pages, reads
-// the texts its windows hold and what the skinned pages draw (the library's calls to
-// DrawTextW, seen through a hook on its imports), and answers its boxes. Every text must
-// be the table's UTF-16 text exactly, without a question mark.
+// The setup wizard's and the library's boxes' texts as a user reads them: Japanese on a
+// Japanese system, English on an English one (code page 1252, which lacks Japanese), and
+// Japanese there too when HALVIK_UI_LANGUAGE=ja asks for it. The dialog runs modally on
+// the test thread while a second thread walks its pages, reads the texts its windows hold
+// and what the skinned pages draw (the library's calls to DrawTextW, seen through a hook
+// on its imports), and answers its boxes. Every text must be the table's UTF-16 text in
+// the expected language exactly, without a question mark.
 //
 // The suite runs in every prefix; with HALVIK_LOCALE=english (scripts/test.sh) it also
 // checks that the prefix really has the English code page.
@@ -28,6 +29,8 @@
 #include "control/tests/library_suite.h"
 #include "control/tests/merrow_dll.h"
 #include "control/tests/settings_file.h"
+#include "control/tests/ui_words.h"
+#include "control/tests/ui_driver.h"
 #include "tests/support/box_catcher.h"
 #include "tests/support/import_hook.h"
 #include "tests/support/screenshot.h"
@@ -36,7 +39,7 @@
 namespace halvik {
 namespace {
 
-constexpr int kBack = 3001, kCross = 3054, kHost = 3000, kHeading = 3056, kNote = 3057, kMethodCaption = 3025;
+constexpr int kBack = 3001, kCross = 3054, kHeading = 3056, kNote = 3057, kMethodCaption = 3025;
 constexpr int kDesktop = 3003, kMovie = 3002, kFps30 = 3009, kWholeScreen = 3027, kAppList = 3013,
               kFileEdit = 3015;
 // Where the pages draw their heading, in page coordinates, and in which colour.
@@ -71,31 +74,8 @@ int WINAPI WatchedDrawTextW(HDC dc, LPCWSTR text, int length, RECT* area, UINT f
   return drawTextHook->Original<decltype(&DrawTextW)>()(dc, text, length, area, format);
 }
 
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 30000) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > timeoutMs) return false;
-    Sleep(20);
-  }
-  return true;
-}
-
-BOOL CALLBACK FindWizardProc(HWND window, LPARAM param) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid == GetCurrentProcessId() && IsWindowVisible(window) && GetDlgItem(window, kHost) &&
-      GetDlgItem(window, kCross)) {
-    *reinterpret_cast<HWND*>(param) = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND FindWizard() {
-  HWND found = nullptr;
-  EnumWindows(FindWizardProc, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+using test::FindWizard;
+using test::WaitFor;
 
 // The visible page: the child window that holds the heading static.
 HWND VisiblePage(HWND wizard) {
@@ -163,31 +143,22 @@ std::wstring CellText(HWND list, int row, int column) {
 struct PageTexts {
   UINT page;
   int choice;
-  const wchar_t* heading;
-  const wchar_t* pictureCaption;
+  test::Words heading;
+  test::Words pictureCaption;
 };
 
 // Controls whose texts the user reads, and the texts.
 struct ControlText {
   int id;
-  const wchar_t* text;
+  test::Words text;
 };
 
-class WizardTextsTest : public test::LibrarySuite {
+using test::In;
+
+class WizardTextsTest : public test::TextSuite {
  protected:
-  static void SetUpTestSuite() {
-    LibrarySuite::SetUpTestSuite();
-    const char* locale = std::getenv("HALVIK_LOCALE");
-    if (locale && std::strcmp(locale, "english") == 0) {
-      ASSERT_EQ(GetACP(), 1252u) << "the English prefix has the Western code page, which lacks Japanese";
-      ASSERT_EQ(GetUserDefaultUILanguage(), 0x0409) << "and English as its language";
-    }
-  }
   void SetUp() override {
-    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Halvik\\Merrow");
-    DeleteFileA(test::AppSettingsPath().c_str());
-    owner_.Reset(test::CreateHiddenOwner());
-    ASSERT_EQ(dll_.Initialize(owner_.Get()), 1);
+    StartLibrary();
     hook_ = std::make_unique<test::ImportHook>(GetModuleHandleA("Merrow.dll"), "user32.dll", "DrawTextW",
                                                reinterpret_cast<void*>(&WatchedDrawTextW));
     ASSERT_TRUE(hook_->Installed()) << "the library draws its texts with DrawTextW";
@@ -198,9 +169,7 @@ class WizardTextsTest : public test::LibrarySuite {
     drawn = nullptr;
     hook_.reset();
     drawTextHook = nullptr;
-    dll_.Finalize();
-    owner_.Reset();
-    test::PumpUntil(dll_, [] { return false; }, 200);
+    StopLibrary();
   }
 
   // Runs `flow` (an export that opens the wizard) here while `user` drives it from another
@@ -233,25 +202,27 @@ class WizardTextsTest : public test::LibrarySuite {
   // The page shown now has `texts.heading` in its heading static and has drawn it (and its
   // picture box caption) on the screen: the heading's colour is there.
   void ExpectPageTexts(HWND wizard, const PageTexts& texts) {
+    const std::wstring heading = In(texts.heading);
+    const std::wstring caption = texts.pictureCaption.ja ? In(texts.pictureCaption) : std::wstring();
     HWND page = nullptr;
     ASSERT_TRUE(WaitFor([&] {
       page = VisiblePage(wizard);
-      return page && test::HeldTextW(GetDlgItem(page, kHeading)) == texts.heading;
+      return page && test::HeldTextW(GetDlgItem(page, kHeading)) == heading;
     })) << "page " << texts.page << " holds " << Utf8(test::HeldTextW(GetDlgItem(page, kHeading)));
     if (texts.choice) PostMessageA(GetDlgItem(page, texts.choice), BM_CLICK, 0, 0);
     InvalidateRect(page, nullptr, TRUE);
     EXPECT_TRUE(WaitFor([&] {
-      return drawn_.Contains(texts.heading) && (!texts.pictureCaption || drawn_.Contains(texts.pictureCaption));
+      return drawn_.Contains(heading) && (caption.empty() || drawn_.Contains(caption));
     })) << "page " << texts.page << " drew " << DrawnSoFar();
-    RECT heading = kHeadingRect;
-    MapWindowPoints(page, nullptr, reinterpret_cast<POINT*>(&heading), 2);
-    EXPECT_TRUE(WaitFor([&] { return PixelsOfColour(heading, kHeadingColour) > 20; }))
+    RECT headingArea = kHeadingRect;
+    MapWindowPoints(page, nullptr, reinterpret_cast<POINT*>(&headingArea), 2);
+    EXPECT_TRUE(WaitFor([&] { return PixelsOfColour(headingArea, kHeadingColour) > 20; }))
         << "the heading of page " << texts.page << " reached the screen";
   }
 
   // A picture of the wizard once the frame's skinned buttons, which paint after the page,
   // are on the screen too (and Back has gone from the first page, at the first idle).
-  static void Picture(HWND wizard, UINT page, const char* name) {
+  static void Picture(HWND wizard, UINT page, const std::string& name) {
     if (page == 2002) {
       EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(GetDlgItem(wizard, kBack)); }));
     }
@@ -261,11 +232,11 @@ class WizardTextsTest : public test::LibrarySuite {
         EXPECT_TRUE(WaitFor([&] { return test::ShowsDetail(button); })) << "button " << id;
       }
     }
-    test::SaveScreenshot(name, wizard);
+    test::SaveScreenshot(name + test::PictureSuffix(), wizard);
   }
 
   static void ExpectControlTexts(HWND dialog, std::initializer_list<ControlText> texts) {
-    for (const ControlText& c : texts) EXPECT_EQ(test::HeldTextW(GetDlgItem(dialog, c.id)), c.text) << c.id;
+    for (const ControlText& c : texts) EXPECT_EQ(test::HeldTextW(GetDlgItem(dialog, c.id)), In(c.text)) << c.id;
   }
 
   // Nothing drawn so far had a character the code page turned into a question mark.
@@ -279,46 +250,51 @@ class WizardTextsTest : public test::LibrarySuite {
     return all;
   }
 
-  static std::string Utf8(const std::wstring& text) {
-    char bytes[2048] = {};
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, bytes, sizeof bytes - 1, nullptr, nullptr);
-    return bytes;
-  }
+  static std::string Utf8(const std::wstring& text) { return test::Utf8(text); }
 
-  UniqueWindow owner_;
   DrawnTexts drawn_;
   std::unique_ptr<test::ImportHook> hook_;
 };
 
+constexpr test::Words kModeHeading{L"仮想カメラで何を表示しますか？", L"Choose what the virtual camera shows."};
+constexpr test::Words kMethodHeading{L"キャプチャー方法を選択してください。", L"Choose how to capture."};
+constexpr test::Words kFileHeading{L"仮想カメラで表示する動画ファイルを選択してください。",
+                                   L"Choose the movie file for the virtual camera to show."};
+
 TEST_F(WizardTextsTest, DesktopPathShowsAndDrawsEveryTextWhole) {
   static constexpr PageTexts kPages[] = {
-      {2002, kDesktop, L"仮想カメラで何を表示しますか？", L"デスクトップ画面をキャプチャします"},
-      {2003, kFps30, L"キャプチャーの品質を選択してください。", L"非常に滑らかな映像に設定した場合"},
-      {2004, kWholeScreen, L"キャプチャー方法を選択してください。", L"全画面をキャプチャーします"},
-      {2005, 0, L"仮想カメラを使用するアプリケーションを選択してください。", nullptr},
+      {2002, kDesktop, kModeHeading, {L"デスクトップ画面をキャプチャします", L"Captures the desktop screen"}},
+      {2003, kFps30, {L"キャプチャーの品質を選択してください。", L"Choose the capture quality."},
+       {L"非常に滑らかな映像に設定した場合", L"With very smooth video"}},
+      {2004, kWholeScreen, kMethodHeading, {L"全画面をキャプチャーします", L"Captures the whole screen"}},
+      {2005, 0, {L"仮想カメラを使用するアプリケーションを選択してください。",
+                 L"Choose the application that will use the virtual camera."}, {}},
   };
   const int result = Run([] { return dll_.Wizrad(0); }, [&](HWND wizard) {
-    EXPECT_EQ(test::HeldTextW(wizard), L"キャプチャ設定") << "the dialog's caption";
-    ExpectControlTexts(wizard, {{kBack, L"戻る"}, {IDOK, L"次へ"}, {IDCANCEL, L"閉じる"}});
+    EXPECT_EQ(test::HeldTextW(wizard), In({L"キャプチャ設定", L"Capture Setup"})) << "the dialog's caption";
+    ExpectControlTexts(wizard, {{kBack, {L"戻る", L"Back"}}, {IDOK, {L"次へ", L"Next"}}, {IDCANCEL, {L"閉じる", L"Close"}}});
     for (const PageTexts& page : kPages) {
       ExpectPageTexts(wizard, page);
       const HWND shown = VisiblePage(wizard);
       if (page.page == 2002) {
-        const wchar_t note[] = L"※仮想カメラを使用する予定のアプリケーションは終了しておいてください。";
+        const test::Words note{L"※仮想カメラを使用する予定のアプリケーションは終了しておいてください。",
+                               L"Note: please close the applications that will use the virtual camera first."};
         ExpectControlTexts(shown, {{kNote, note}});
-        EXPECT_TRUE(WaitFor([&] { return drawn_.Contains(note); })) << "the line above the buttons";
+        EXPECT_TRUE(WaitFor([&] { return drawn_.Contains(In(note)); })) << "the line above the buttons";
         Picture(wizard, page.page, "wizard-texts-2002");
       }
+      if (page.page == 2003) Picture(wizard, page.page, "wizard-texts-2003");
       if (page.page == 2004) {
-        const wchar_t whole[] = L"デスクトップ全体をキャプチャします。";
+        const std::wstring whole = In({L"デスクトップ全体をキャプチャします。", L"Captures the whole desktop."});
         EXPECT_TRUE(WaitFor([&] { return test::HeldTextW(GetDlgItem(shown, kMethodCaption)) == whole; }));
         EXPECT_TRUE(WaitFor([&] { return drawn_.Contains(whole); })) << "the method's caption band";
+        Picture(wizard, page.page, "wizard-texts-2004");
       }
       if (page.page == 2005) {
         const HWND list = GetDlgItem(shown, kAppList);
-        EXPECT_EQ(ColumnTitle(list, 0), L"アプリケーション名");
-        EXPECT_EQ(ColumnTitle(list, 1), L"解像度");
-        EXPECT_EQ(ColumnTitle(list, 2), L"コメント");
+        EXPECT_EQ(ColumnTitle(list, 0), In({L"アプリケーション名", L"Application"}));
+        EXPECT_EQ(ColumnTitle(list, 1), In({L"解像度", L"Resolution"}));
+        EXPECT_EQ(ColumnTitle(list, 2), In({L"コメント", L"Comment"}));
         // The delivered presets are Shift-JIS files: their names read whole in any prefix.
         EXPECT_EQ(CellText(list, 0, 0), L"ビデオ通話");
         EXPECT_EQ(CellText(list, 0, 2).rfind(L"1対1のビデオ通話向けです。", 0), 0u) << "the preset's comment";
@@ -340,21 +316,25 @@ TEST_F(WizardTextsTest, ErrorBoxesOfTheFilePageReadWholeWithTheirCodes) {
   DeleteFileA(missing.c_str());
   wchar_t missingWide[MAX_PATH] = {};
   MultiByteToWideChar(CP_ACP, 0, missing.c_str(), -1, missingWide, MAX_PATH);
+  const std::wstring quoted = L"\"" + std::wstring(missingWide) + L"\"";
   const struct Case {
     std::string path;
     std::wstring text;
   } cases[] = {
-      {"", L"ファイルが選択されていません。\n[Error Code=c351]"},
-      {missing, L"\"" + std::wstring(missingWide) + L"\"ファイルが存在しません。\n[Error Code=c352]"},
+      {"", In({L"ファイルが選択されていません。\n[Error Code=c351]", L"No file is selected.\n[Error Code=c351]"})},
+      {missing, test::ExpectsEnglish() ? L"The file " + quoted + L" does not exist.\n[Error Code=c352]"
+                                       : quoted + L"ファイルが存在しません。\n[Error Code=c352]"},
   };
   std::vector<std::wstring> shown;
+  const std::string boxPicture = "wizard-texts-error-box" + test::PictureSuffix();
   const int result = Run([] { return dll_.Wizrad(0); }, [&](HWND wizard) {
-    ExpectPageTexts(wizard, {2002, kMovie, L"仮想カメラで何を表示しますか？", L"動画ファイルをキャプチャします"});
+    ExpectPageTexts(wizard, {2002, kMovie, kModeHeading, {L"動画ファイルをキャプチャします", L"Captures a movie file"}});
     PostMessageA(GetDlgItem(wizard, IDOK), BM_CLICK, 0, 0);
-    ExpectPageTexts(wizard, {2006, 0, L"仮想カメラで表示する動画ファイルを選択してください。", nullptr});
+    ExpectPageTexts(wizard, {2006, 0, kFileHeading, {}});
+    Picture(wizard, 2006, "wizard-texts-2006");
     for (const Case& c : cases) {
       SetWindowTextA(GetDlgItem(VisiblePage(wizard), kFileEdit), c.path.c_str());
-      test::BoxCatcher box("Pavoluna", IDOK, 30000, shown.empty() ? "wizard-texts-error-box" : "");
+      test::BoxCatcher box("Pavoluna", IDOK, 30000, shown.empty() ? boxPicture : std::string());
       PostMessageA(GetDlgItem(wizard, IDOK), BM_CLICK, 0, 0);
       const test::CaughtBox caught = box.Result();
       ASSERT_TRUE(caught.found) << "no box for \"" << c.path << "\"";
@@ -364,16 +344,21 @@ TEST_F(WizardTextsTest, ErrorBoxesOfTheFilePageReadWholeWithTheirCodes) {
   });
   EXPECT_EQ(result, 0);
   ASSERT_EQ(shown.size(), std::size(cases));
-  for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], cases[i].text) << Utf8(shown[i]);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i], cases[i].text) << Utf8(shown[i]);
+    EXPECT_EQ(shown[i].find(L'?'), std::wstring::npos) << Utf8(shown[i]);
+  }
   ExpectNoQuestionMarks();
 }
 
 // The one-page capture selection names its buttons from the string table.
 TEST_F(WizardTextsTest, CaptureSelectionButtonsReadWhole) {
+  const std::wstring cancel = In({L"キャンセル", L"Cancel"});
   const int result = Run([] { return dll_.SelectCapMethod(); }, [&](HWND wizard) {
-    ExpectPageTexts(wizard, {2004, 0, L"キャプチャー方法を選択してください。", nullptr});
-    EXPECT_TRUE(WaitFor([&] { return test::HeldTextW(GetDlgItem(wizard, IDCANCEL)) == L"キャンセル"; }));
-    ExpectControlTexts(wizard, {{IDOK, L"OK"}, {IDCANCEL, L"キャンセル"}});
+    ExpectPageTexts(wizard, {2004, 0, kMethodHeading, {}});
+    EXPECT_TRUE(WaitFor([&] { return test::HeldTextW(GetDlgItem(wizard, IDCANCEL)) == cancel; }));
+    ExpectControlTexts(wizard, {{IDOK, {L"OK", L"OK"}}, {IDCANCEL, {L"キャンセル", L"Cancel"}}});
+    Picture(wizard, 2004, "wizard-texts-selection");
     PostMessageA(GetDlgItem(wizard, IDCANCEL), BM_CLICK, 0, 0);
   });
   EXPECT_EQ(result, 1) << "cancelled, the source in force stays";

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/win/ui_language.h"
 #include "control/core/library_module.h"
 #include "control/core/messages.h"
 
@@ -69,7 +70,7 @@ void CPlayToolBarDlg::CreateTooltips() {
 }
 
 void CPlayToolBarDlg::ShowContextMenu(POINT screen) {
-  HMENU menu = LoadMenuA(LibraryInstance(), MAKEINTRESOURCEA(kToolbarMenu));
+  HMENU menu = win::LoadUiMenu(LibraryInstance(), kToolbarMenu);
   if (!menu) return;
   if (HMENU popup = GetSubMenu(menu, 0)) {
     TrackPopupMenu(popup, TPM_RIGHTBUTTON, screen.x, screen.y, 0, Hwnd(), nullptr);

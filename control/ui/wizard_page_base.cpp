@@ -28,8 +28,10 @@ void DrawPictureBox(HDC dc, const CWizardSkin& skin, UINT pictureId, UINT captio
   ui::DrawBitmap(dc, skin.Bitmap(kPictureFrameBitmap), kPictureFrameAt.x, kPictureFrameAt.y);
   if (pictureId != 0) ui::DrawBitmap(dc, skin.Bitmap(pictureId), kPictureAt.x, kPictureAt.y);
   if (captionId != 0) {
+    // Unclipped: the last letter of a right-aligned Latin caption in bold can reach a pixel or
+    // two past the rectangle, still inside the picture box that is repainted with it.
     ui::DrawSkinText(dc, skin.Font(kCaptionFont), LoadLibraryText(captionId), kCaptionRect, kCaptionColour,
-                     DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+                     DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
   }
 }
 

@@ -33,9 +33,10 @@ class TestDialog : public Dialog {
   std::atomic<int> idleRefreshes{0};
 
  protected:
+  // Counted once the refresh is done, so a reader that saw the count sees its effect.
   void OnKickIdle() override {
-    ++idleRefreshes;
     Dialog::OnKickIdle();
+    ++idleRefreshes;
   }
 };
 
