@@ -295,9 +295,11 @@ TEST_F(WizardTextsTest, DesktopPathShowsAndDrawsEveryTextWhole) {
         EXPECT_EQ(ColumnTitle(list, 0), In({L"アプリケーション名", L"Application"}));
         EXPECT_EQ(ColumnTitle(list, 1), In({L"解像度", L"Resolution"}));
         EXPECT_EQ(ColumnTitle(list, 2), In({L"コメント", L"Comment"}));
-        // The delivered presets are Shift-JIS files: their names read whole in any prefix.
-        EXPECT_EQ(CellText(list, 0, 0), L"ビデオ通話");
-        EXPECT_EQ(CellText(list, 0, 2).rfind(L"1対1のビデオ通話向けです。", 0), 0u) << "the preset's comment";
+        // The delivered presets are Shift-JIS files: their Japanese names read whole in any
+        // prefix; in English they show the English names they carry.
+        EXPECT_EQ(CellText(list, 0, 0), In({L"ビデオ通話", L"Video call"}));
+        EXPECT_EQ(CellText(list, 0, 2).rfind(In({L"1対1のビデオ通話向けです。", L"For one-to-one video calls."}), 0), 0u)
+            << "the preset's comment";
         Picture(wizard, page.page, "wizard-texts-2005");
         PostMessageA(GetDlgItem(wizard, IDCANCEL), BM_CLICK, 0, 0);
         break;
