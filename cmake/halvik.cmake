@@ -17,7 +17,7 @@ set(HALVIK_WIN10_TESTS quenby_api_tests merrow_api_tests camera_ffmpeg_tests tol
 # The suites that also run in a third prefix in English, whose code page (1252) lacks
 # Japanese (scripts/test.sh): the wizard's and the boxes' texts must still read whole.
 # They get the ctest label "english".
-set(HALVIK_ENGLISH_TESTS common_tests merrow_wizard_text_tests)
+set(HALVIK_ENGLISH_TESTS common_tests merrow_wizard_text_tests merrow_path_edge_tests merrow_select_tests merrow_wide_text_tests)
 
 # halvik_test(<name> SOURCES ... LIBS ...): a GoogleTest program registered with ctest.
 # On the win64 and win32 presets ctest runs it through Wine (the toolchain's emulator).

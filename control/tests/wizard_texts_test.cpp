@@ -28,6 +28,7 @@
 #include "control/tests/library_suite.h"
 #include "control/tests/merrow_dll.h"
 #include "control/tests/settings_file.h"
+#include "control/tests/wizard_windows.h"
 #include "tests/support/box_catcher.h"
 #include "tests/support/import_hook.h"
 #include "tests/support/screenshot.h"
@@ -36,7 +37,7 @@
 namespace halvik {
 namespace {
 
-constexpr int kBack = 3001, kCross = 3054, kHost = 3000, kHeading = 3056, kNote = 3057, kMethodCaption = 3025;
+constexpr int kBack = 3001, kCross = test::kWizardCross, kHeading = 3056, kNote = 3057, kMethodCaption = 3025;
 constexpr int kDesktop = 3003, kMovie = 3002, kFps30 = 3009, kWholeScreen = 3027, kAppList = 3013,
               kFileEdit = 3015;
 // Where the pages draw their heading, in page coordinates, and in which colour.
@@ -71,31 +72,8 @@ int WINAPI WatchedDrawTextW(HDC dc, LPCWSTR text, int length, RECT* area, UINT f
   return drawTextHook->Original<decltype(&DrawTextW)>()(dc, text, length, area, format);
 }
 
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 30000) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > timeoutMs) return false;
-    Sleep(20);
-  }
-  return true;
-}
-
-BOOL CALLBACK FindWizardProc(HWND window, LPARAM param) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid == GetCurrentProcessId() && IsWindowVisible(window) && GetDlgItem(window, kHost) &&
-      GetDlgItem(window, kCross)) {
-    *reinterpret_cast<HWND*>(param) = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND FindWizard() {
-  HWND found = nullptr;
-  EnumWindows(FindWizardProc, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+using test::FindWizard;
+using test::WaitFor;
 
 // The visible page: the child window that holds the heading static.
 HWND VisiblePage(HWND wizard) {
