@@ -20,7 +20,8 @@ set(HALVIK_WIN10_TESTS quenby_api_tests merrow_api_tests camera_ffmpeg_tests tol
 # Japanese (scripts/test.sh): the wizard's and the boxes' texts must still read whole.
 # They get the ctest label "english".
 set(HALVIK_ENGLISH_TESTS common_tests merrow_wizard_text_tests merrow_string_pair_tests merrow_ui_text_tests
-    tollan_language_tests merrow_help_tests installer_language_tests)
+    tollan_language_tests merrow_help_tests installer_language_tests merrow_path_edge_tests merrow_select_tests
+    merrow_wide_text_tests)
 
 # halvik_test(<name> SOURCES ... LIBS ...): a GoogleTest program registered with ctest.
 # On the win64 and win32 presets ctest runs it through Wine (the toolchain's emulator).

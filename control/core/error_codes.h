@@ -42,6 +42,7 @@ inline constexpr unsigned kErrFileNoCapData = 50000;  // at the start and at Nex
 inline constexpr unsigned kErrFileNoPath = 50001;
 inline constexpr unsigned kErrFileMissing = 50002;
 inline constexpr unsigned kErrFileNotAMovie = 50003;
+inline constexpr unsigned kErrFilePathCodePage = 50004;  // the path has characters the code page lacks
 inline constexpr unsigned kErrAppStart = 80000;
 inline constexpr unsigned kErrAppNoCapData = 80001;
 inline constexpr unsigned kErrAppRowWithoutPreset = 80002;
@@ -64,6 +65,7 @@ inline constexpr unsigned kErrOutputPageApply = 160001;
 inline constexpr unsigned kErrOtherPageStart = 250000;
 inline constexpr unsigned kErrOtherPageStore = 250001;
 inline constexpr unsigned kErrOtherPageStillImage = 250002;
+inline constexpr unsigned kErrOtherPageImageCodePage = 250003;  // the image's path has characters the code page lacks
 
 // The profile dialogs.
 inline constexpr unsigned kErrProfSelectFill = 170000;

@@ -27,6 +27,9 @@ enum MessageId : unsigned {
   kMsgNotAMovie = 1044,
   kMsgOutputInfoFailed = 1050,
   kMsgCameraInUse = 1051,
+  // A path chosen by the user has characters the system code page lacks, so it cannot be
+  // kept as the bytes the profiles and the engine take; the setting stays as it was.
+  kMsgPathNotInCodePage = 1120,
 };
 
 }  // namespace halvik::control

@@ -23,6 +23,13 @@ int ShowBox(const std::wstring& text, UINT flags) {
 // The argument comes in the system code page: paths and names as the library keeps them.
 std::wstring Argument(const char* argument) { return FromCodePage(argument ? argument : ""); }
 
+// The message, a line break and the error code line.
+std::wstring WithErrorCode(const std::wstring& message, unsigned errorCode) {
+  wchar_t codeLine[64] = {};
+  std::swprintf(codeLine, 64, LoadLibraryText(kMsgErrorCodeLine).c_str(), errorCode);
+  return message + L"\n" + codeLine;
+}
+
 }  // namespace
 
 std::wstring FormatLibraryMessageW(UINT messageId, const char* argument) {
@@ -31,9 +38,11 @@ std::wstring FormatLibraryMessageW(UINT messageId, const char* argument) {
 }
 
 std::wstring ErrorBoxTextW(UINT messageId, const char* argument, unsigned errorCode) {
-  wchar_t codeLine[64] = {};
-  std::swprintf(codeLine, 64, LoadLibraryText(kMsgErrorCodeLine).c_str(), errorCode);
-  return FormatLibraryMessageW(messageId, argument) + L"\n" + codeLine;
+  return WithErrorCode(FormatLibraryMessageW(messageId, argument), errorCode);
+}
+
+std::wstring ErrorBoxTextW(UINT messageId, const std::wstring& argument, unsigned errorCode) {
+  return WithErrorCode(FormatText(LoadLibraryText(messageId), argument), errorCode);
 }
 
 std::string FormatLibraryMessage(UINT messageId, const char* argument) {
@@ -55,6 +64,10 @@ int ShowFormattedMessageBox(UINT messageId, const std::wstring& argument, UINT f
 }
 
 void ShowErrorBox(UINT messageId, const char* argument, unsigned errorCode) {
+  ShowBox(ErrorBoxTextW(messageId, argument, errorCode), MB_ICONEXCLAMATION | MB_TASKMODAL);
+}
+
+void ShowErrorBox(UINT messageId, const std::wstring& argument, unsigned errorCode) {
   ShowBox(ErrorBoxTextW(messageId, argument, errorCode), MB_ICONEXCLAMATION | MB_TASKMODAL);
 }
 

@@ -25,10 +25,13 @@ int ShowFormattedMessageBox(UINT messageId, const std::wstring& argument, UINT f
 // break and "[Error Code=%x]" filled with `errorCode`, task-modal with the
 // exclamation icon (flags 0x2030).
 void ShowErrorBox(UINT messageId, const char* argument, unsigned errorCode);
+// The same with an argument already in UTF-16 (a path the code page cannot hold).
+void ShowErrorBox(UINT messageId, const std::wstring& argument, unsigned errorCode);
 
 // The texts the boxes above show, for callers and tests that need them unshown.
 std::wstring FormatLibraryMessageW(UINT messageId, const char* argument);
 std::wstring ErrorBoxTextW(UINT messageId, const char* argument, unsigned errorCode);
+std::wstring ErrorBoxTextW(UINT messageId, const std::wstring& argument, unsigned errorCode);
 // The same in the system code page.
 std::string FormatLibraryMessage(UINT messageId, const char* argument);
 std::string ErrorBoxText(UINT messageId, const char* argument, unsigned errorCode);

@@ -45,6 +45,16 @@ std::string FolderPartOf(const std::string& path, LeadByteRule isLeadByte) {
   return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }
 
+std::wstring FileNameOf(const std::wstring& path) {
+  const std::size_t cut = path.find_last_of(L"\\/");
+  return cut == std::wstring::npos ? path : path.substr(cut + 1);
+}
+
+std::wstring FolderPartOf(const std::wstring& path) {
+  const std::size_t cut = path.find_last_of(L"\\/");
+  return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut);
+}
+
 std::string FolderOf(const std::string& path, LeadByteRule isLeadByte) {
   const std::size_t cut = LastSeparator(path, isLeadByte);
   return cut == std::string::npos ? path : path.substr(0, cut);

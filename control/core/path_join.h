@@ -26,6 +26,10 @@ std::string FileNameOf(const std::string& path, LeadByteRule isLeadByte);
 // The part before the last separator, or empty without one.
 std::string FolderPartOf(const std::string& path, LeadByteRule isLeadByte);
 
+// The same for a UTF-16 path, where a backslash is always a character of its own.
+std::wstring FileNameOf(const std::wstring& path);
+std::wstring FolderPartOf(const std::wstring& path);
+
 // `first` and `second` with one backslash between them; a trailing 0x5C that is the
 // second byte of a character under `isLeadByte` is not a backslash.
 std::string JoinPath(const std::string& first, const std::string& second, LeadByteRule isLeadByte);

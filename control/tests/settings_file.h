@@ -60,4 +60,29 @@ inline std::string Acp(const std::string& utf8) {
   return text;
 }
 
+// The library's own settings in the registry, and one string value of them as stored.
+inline constexpr char kMainDataKey[] = "Software\\Halvik\\Merrow\\Main Data";
+inline std::string MainDataString(const char* name) {
+  char value[1024] = {};
+  DWORD size = sizeof value;
+  if (RegGetValueA(HKEY_CURRENT_USER, kMainDataKey, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) {
+    return "<missing>";
+  }
+  return value;
+}
+
+// Stores `image` as the still image the library shows, with its box checked.
+inline bool WriteStillImageSetting(const std::string& image) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kMainDataKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != 0) {
+    return false;
+  }
+  const DWORD show = 1;
+  RegSetValueExA(key, "CapBackImage Show", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&show), sizeof show);
+  RegSetValueExA(key, "CapBackImage", 0, REG_SZ, reinterpret_cast<const BYTE*>(image.c_str()),
+                 static_cast<DWORD>(image.size() + 1));
+  RegCloseKey(key);
+  return true;
+}
+
 }  // namespace halvik::test

@@ -40,7 +40,8 @@ const wchar_t kInUseWarning[] =
     L"使用中のアプリケーションを終了しない場合\nカメラ解像度が有効にならない場合があります。\n\n"
     L"可能であればアプリケーションを終了する事をおすすめします。";
 const char kLibraryKey[] = "Software\\Halvik\\Merrow";
-const char kMainDataKey[] = "Software\\Halvik\\Merrow\\Main Data";
+using test::Control;
+using test::kMainDataKey;
 
 // The stored setting the library starts with: the whole desktop at this size and rate.
 void WriteDesktopSetting(int width, int height, int fps) {
@@ -57,15 +58,6 @@ std::string SettingValue(const std::string& text, const std::string& key) {
   if (at == std::string::npos) return "";
   const size_t start = at + key.size() + 3;
   return text.substr(start, text.find("\r\n", start) - start);
-}
-
-std::string RegString(const char* name) {
-  char value[1024] = {};
-  DWORD size = sizeof value;
-  if (RegGetValueA(HKEY_CURRENT_USER, kMainDataKey, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) {
-    return "<missing>";
-  }
-  return value;
 }
 
 int RegInt(const char* name) {
@@ -305,7 +297,7 @@ TEST_F(SettingsTest, UncheckingTheImageKeepsTheUsersPathButSendsTheLibrarysImage
   EXPECT_EQ(std::string(pathShown.begin(), pathShown.end()), mine);
   EXPECT_EQ(RegInt("CapBackImage Show"), 0);
   EXPECT_EQ(RegInt("StartExecWizard"), 1);
-  EXPECT_EQ(RegString("CapBackImage"), mine) << "the user's path is kept for later";
+  EXPECT_EQ(test::MainDataString("CapBackImage"), mine) << "the user's path is kept for later";
   EXPECT_EQ(dll_.GetState() & 0x1, 1);
   // The delivered picture is drawn, not one colour: the camera leaves the user's red.
   bool left = false;
@@ -321,13 +313,7 @@ TEST_F(SettingsTest, UncheckingTheImageKeepsTheUsersPathButSendsTheLibrarysImage
 TEST_F(SettingsTest, BrowsingPicksTheImageThatIsSent) {
   const std::string red = test::WriteStillImage("settings_red.bmp", 0, 0, 255);
   const std::string blue = test::WriteStillImage("settings_blue.bmp", 255, 0, 0);
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kMainDataKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
-  const DWORD show = 1;
-  RegSetValueExA(key, "CapBackImage Show", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&show), sizeof show);
-  RegSetValueExA(key, "CapBackImage", 0, REG_SZ, reinterpret_cast<const BYTE*>(red.c_str()),
-                 static_cast<DWORD>(red.size() + 1));
-  RegCloseKey(key);
+  ASSERT_TRUE(test::WriteStillImageSetting(red));
   Start();
   std::wstring picked;
   Settings([&](HWND dialog) {
@@ -352,7 +338,7 @@ TEST_F(SettingsTest, BrowsingPicksTheImageThatIsSent) {
     Press(dialog, IDOK);
   });
   EXPECT_EQ(std::string(picked.begin(), picked.end()), blue);
-  EXPECT_EQ(RegString("CapBackImage"), blue);
+  EXPECT_EQ(test::MainDataString("CapBackImage"), blue);
   EXPECT_EQ(RegInt("CapBackImage Show"), 1);
   test::CameraClient client;
   ASSERT_TRUE(client.Start());

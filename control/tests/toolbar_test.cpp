@@ -6,10 +6,12 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "control/tests/library_suite.h"
 #include "control/tests/merrow_dll.h"
@@ -118,6 +120,15 @@ BOOL WINAPI WatchedEndPaint(HWND window, const PAINTSTRUCT* paint) {
 HBITMAP WINAPI WatchedLoadBitmapA(HINSTANCE instance, LPCSTR name) {
   if (paintWatch && paintWatch->painting) ++paintWatch->loadsWhilePainting;
   return loadBitmapHook->Original<decltype(&LoadBitmapA)>()(instance, name);
+}
+
+// The texts Merrow.dll drew through DrawTextW; only the toolbar's thread, the test's, draws.
+std::vector<std::wstring>* drawnTexts = nullptr;
+test::ImportHook* drawTextHook = nullptr;
+
+int WINAPI WatchedDrawTextW(HDC dc, LPCWSTR text, int length, RECT* area, UINT format) {
+  if (drawnTexts && text) drawnTexts->emplace_back(text, length < 0 ? lstrlenW(text) : length);
+  return drawTextHook->Original<decltype(&DrawTextW)>()(dc, text, length, area, format);
 }
 
 class ToolbarTest : public test::LibrarySuite {
@@ -248,6 +259,39 @@ TEST_F(ToolbarTest, MovieShowsTheSeekBarAndASeekMovesTheTime) {
   EXPECT_EQ(Text(Item(kTimeText)).substr(8), "/00:00:10");
   EXPECT_NEAR(SendMessageA(Item(kSeekBar), TBM_GETPOS, 0, 0), 5000, 600);
   test::SaveScreenshot("toolbar-movie-paused", toolbar_);
+}
+
+// The movie's file name is drawn whole beside the time: a name in the code page's own
+// script, in a folder whose name ends in a Shift-JIS trail byte 0x5C (ソ, 表) on 932.
+TEST_F(ToolbarTest, TheMoviesFileNameIsDrawnWhole) {
+  const bool japanese = GetACP() == 932;
+  const std::wstring folder = japanese ? L"\u30bd\u8868" : L"Vid\u00e9os";
+  const std::wstring name = japanese ? L"\u8868\u793a\u30bd.avi" : L"clip \u00fc\u00e9.avi";
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  wchar_t tempWide[MAX_PATH] = {};
+  MultiByteToWideChar(CP_ACP, 0, temp, -1, tempWide, MAX_PATH);
+  const std::wstring movie = std::wstring(tempWide) + folder + L"\\" + name;
+  CreateDirectoryW((std::wstring(tempWide) + folder).c_str(), nullptr);
+  wchar_t source[MAX_PATH] = {};
+  MultiByteToWideChar(CP_ACP, 0, test::TestMediaPath("wide_silent.avi").c_str(), -1, source, MAX_PATH);
+  ASSERT_TRUE(CopyFileW(source, movie.c_str(), FALSE));
+  char bytes[MAX_PATH * 2] = {};
+  WideCharToMultiByte(CP_ACP, 0, movie.c_str(), -1, bytes, sizeof bytes, nullptr, nullptr);
+  WriteMovieSetting(bytes);
+  Start();
+  test::ImportHook hook(GetModuleHandleA("Merrow.dll"), "user32.dll", "DrawTextW",
+                        reinterpret_cast<void*>(&WatchedDrawTextW));
+  ASSERT_TRUE(hook.Installed()) << "the toolbar draws its texts with DrawTextW";
+  drawTextHook = &hook;
+  std::vector<std::wstring> drawn;
+  drawnTexts = &drawn;
+  InvalidateRect(toolbar_, nullptr, FALSE);
+  const bool found = Pump([&] { return std::find(drawn.begin(), drawn.end(), name) != drawn.end(); });
+  drawnTexts = nullptr;
+  drawTextHook = nullptr;
+  EXPECT_TRUE(found) << "the file name was drawn, " << drawn.size() << " texts drawn";
+  test::SaveScreenshot("toolbar-movie-name", toolbar_);
 }
 
 TEST_F(ToolbarTest, PreviewToggleShrinksAndRestoresTheExactSize) {

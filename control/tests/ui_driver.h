@@ -1,6 +1,6 @@
 // What the library's dialog suites share to drive its windows as a user would: waiting
-// for a state, finding the wizard, a dialog by caption or a control by id, and a picture
-// of a dialog once it has painted.
+// for a state, finding the wizard, a dialog by caption or a control by id, the open-file
+// dialog and its name box, and a picture of a dialog once it has painted.
 #pragma once
 
 #include <windows.h>
@@ -93,6 +93,29 @@ inline void PictureOfDialog(const std::string& name, HWND dialog) {
       },
       10000);
   SaveScreenshot(name, dialog);
+}
+
+// The open-file dialog of this process once shown: a visible #32770 with an OK button
+// that is not `besides`; null if none came.
+inline HWND WaitForFileDialog(HWND besides) {
+  HWND files = nullptr;
+  WaitFor([&] {
+    for (files = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); files;
+         files = FindWindowExW(nullptr, files, L"#32770", nullptr)) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(files, &pid);
+      if (files != besides && pid == GetCurrentProcessId() && IsWindowVisible(files) && GetDlgItem(files, IDOK)) {
+        return true;
+      }
+    }
+    return false;
+  });
+  return files;
+}
+
+// The file name box: a combo box (cmb13) in the explorer-style dialog, an edit (edt1) otherwise.
+inline HWND FileNameBox(HWND files) {
+  return GetDlgItem(files, 0x47c) ? GetDlgItem(files, 0x47c) : GetDlgItem(files, 0x480);
 }
 
 }  // namespace halvik::test

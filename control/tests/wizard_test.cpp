@@ -38,7 +38,7 @@ namespace {
 
 using test::BoxCatcher;
 
-constexpr int kBack = 3001, kCross = 3054, kHost = 3000;
+constexpr int kBack = 3001;
 constexpr int kDesktop = 3003, kMovie = 3002, kFps10 = 3006, kFps30 = 3009, kWholeScreen = 3027, kAppList = 3013,
               kFileEdit = 3015;
 constexpr int kRegion = 3011, kWindow = 3029, kMethodCaption = 3025, kToolbarPreview = 221;
@@ -346,26 +346,8 @@ HDROP MakeDrop(const std::vector<std::string>& files, bool wide) {
   return static_cast<HDROP>(memory);
 }
 
-// The open-file dialog of this process once shown: a visible #32770 with an OK button
-// that is not `besides`.
-HWND WaitForFileDialog(HWND besides) {
-  HWND files = nullptr;
-  WaitFor([&] {
-    for (files = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); files;
-         files = FindWindowExW(nullptr, files, L"#32770", nullptr)) {
-      DWORD pid = 0;
-      GetWindowThreadProcessId(files, &pid);
-      if (files != besides && pid == GetCurrentProcessId() && IsWindowVisible(files) && GetDlgItem(files, IDOK)) {
-        return true;
-      }
-    }
-    return false;
-  });
-  return files;
-}
-
-// The file name box: a combo box (cmb13) in the explorer-style dialog, an edit (edt1) otherwise.
-HWND FileNameBox(HWND files) { return GetDlgItem(files, 0x47c) ? GetDlgItem(files, 0x47c) : GetDlgItem(files, 0x480); }
+using test::FileNameBox;
+using test::WaitForFileDialog;
 
 std::string WindowTextOf(HWND window) {
   char text[1024] = {};
@@ -882,9 +864,12 @@ TEST_F(WizardTest, FilePageBrowseTakesTheFileChosenInTheDialog) {
     ASSERT_TRUE(files) << "the file dialog opened";
     ASSERT_TRUE(WaitFor([&] { return FileNameBox(files) != nullptr; }));
     nameShown = WindowTextOf(FileNameBox(files));
-    char path[MAX_PATH] = {};
-    SendMessageA(files, CDM_GETFOLDERPATH, sizeof path, reinterpret_cast<LPARAM>(path));
-    folderShown = path;
+    // The dialog is a Unicode one: its CDM_ replies are UTF-16 whichever way they are asked.
+    wchar_t path[MAX_PATH] = {};
+    SendMessageW(files, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(path));
+    char bytes[MAX_PATH * 2] = {};
+    WideCharToMultiByte(CP_ACP, 0, path, -1, bytes, sizeof bytes, nullptr, nullptr);
+    folderShown = bytes;
     const HWND types = GetDlgItem(files, 0x470);
     for (int i = 0; i < static_cast<int>(SendMessageA(types, CB_GETCOUNT, 0, 0)); ++i) {
       char text[256] = {};

@@ -55,8 +55,8 @@ void CGetCaptureWindowHandle::Track(POINT cursor) {
   if (!GetWindowRect(window, &rect) || EqualRect(&rect, &lastRect_)) return;
   frame_.Highlight(rect);
   lastRect_ = rect;
-  char text[kMaxTitle + 1] = {};
-  GetWindowTextA(window, text, sizeof text);
+  wchar_t text[kMaxTitle + 1] = {};
+  GetWindowTextW(window, text, kMaxTitle + 1);
   title_ = text;
   lastReported_ = window;
   if (IsWindow(notifyWindow_)) SendMessageA(notifyWindow_, notifyMessage_, reinterpret_cast<WPARAM>(window), 0);

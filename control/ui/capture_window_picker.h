@@ -43,7 +43,7 @@ class CGetCaptureWindowHandle : public QS_MesageCapture {
   // The picked window after a pick; otherwise the last window found under the cursor.
   HWND LastWindow() const { return lastWindow_; }
   // Text of the last highlighted window.
-  const std::string& Title() const { return title_; }
+  const std::wstring& Title() const { return title_; }
   RECT LastRect() const { return lastRect_; }
 
  protected:
@@ -62,7 +62,7 @@ class CGetCaptureWindowHandle : public QS_MesageCapture {
   HWND lastWindow_ = nullptr;
   HWND lastReported_ = nullptr;
   RECT lastRect_{};
-  std::string title_;
+  std::wstring title_;  // UTF-16, whole whatever the code page
   bool picked_ = false;
 };
 

@@ -1,16 +1,13 @@
 #include "control/ui/param_tab_other_dlg.h"
 
-#include <commdlg.h>
-
 #include <string>
 
 #include "control/core/error_codes.h"
 #include "control/core/folders.h"
-#include "control/core/library_module.h"
 #include "control/core/messages.h"
-#include "control/core/path_join.h"
-#include "control/core/system_code_page.h"
+#include "control/core/wide_text.h"
 #include "control/profile/main_data.h"
+#include "control/ui/file_dialog.h"
 
 namespace halvik::control {
 namespace {
@@ -21,15 +18,6 @@ constexpr UINT kMsgStillImageFilter = 1043;
 bool IsChecked(HWND button) { return SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 void Check(HWND button, bool on) { SendMessageA(button, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); }
-
-// "a|b|c||" as the file dialog wants it: each '|' becomes a terminating zero.
-std::string FileDialogFilter(const std::string& text) {
-  std::string filter = text;
-  for (char& c : filter) {
-    if (c == '|') c = '\0';
-  }
-  return filter + '\0';
-}
 
 }  // namespace
 
@@ -43,7 +31,7 @@ BOOL CParamTabOtherDlg::OnInitDialog() {
   const sMainData data = ReadMainData();
   Check(Item(kStartWizard), data.startExecWizard != 0);
   Check(Item(kShowImage), data.capBackImageShow != 0);
-  SetWindowTextA(Item(kImagePath), data.capBackImage.c_str());
+  SetWindowTextW(Item(kImagePath), FromCodePage(data.capBackImage).c_str());
   EnableImageControls();
   return TRUE;
 }
@@ -54,38 +42,30 @@ void CParamTabOtherDlg::EnableImageControls() {
   EnableWindow(Item(kBrowse), on);
 }
 
-std::string CParamTabOtherDlg::ImageText() const {
+std::wstring CParamTabOtherDlg::ImageText() const {
   const HWND edit = Item(kImagePath);
-  std::string text(static_cast<size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
-  text.resize(static_cast<size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
 void CParamTabOtherDlg::BrowseImage() {
-  // The dialog opens where the current path points, with its file name filled in.
-  const std::string current = ImageText();
-  const std::string folder = FolderPartOf(current, SystemLeadByte);
-  const std::string name = FileNameOf(current, SystemLeadByte);
-  char file[MAX_PATH] = {};
-  lstrcpynA(file, name.c_str(), MAX_PATH);
-  const std::string filter = FileDialogFilter(LoadLibraryString(kMsgStillImageFilter));
-  OPENFILENAMEA dialog{};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = Hwnd();
-  dialog.lpstrFilter = filter.c_str();
-  dialog.lpstrFile = file;
-  dialog.nMaxFile = MAX_PATH;
-  dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-  dialog.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST;
-  if (GetOpenFileNameA(&dialog)) SetWindowTextA(Item(kImagePath), file);
+  const std::wstring chosen = ChooseFileToOpen(Hwnd(), kMsgStillImageFilter, ImageText());
+  if (!chosen.empty()) SetWindowTextW(Item(kImagePath), chosen.c_str());
 }
 
 bool CParamTabOtherDlg::Apply() {
   sMainData data;
   data.startExecWizard = IsChecked(Item(kStartWizard)) ? 1 : 0;
   data.capBackImageShow = IsChecked(Item(kShowImage)) ? 1 : 0;
+  // The path is stored as code-page bytes: one the code page cannot hold is refused with
+  // nothing written, so the stored image stays the one in force.
+  const std::wstring image = ImageText();
+  if (!ToCodePageExactly(image, data.capBackImage)) {
+    ShowErrorBox(kMsgPathNotInCodePage, image, kErrOtherPageImageCodePage);
+    return false;
+  }
   // An unchecked box keeps the user's path for later; the delivered image is shown meanwhile.
-  data.capBackImage = ImageText();
   std::string still = data.capBackImage;
   if (!data.capBackImageShow) DefaultStillImage(still);
   // Values that could not be stored would be lost at the next start: say so and stay.

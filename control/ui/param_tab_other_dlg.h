@@ -17,7 +17,7 @@ class CParamTabOtherDlg : public CParamTabPage {
  private:
   void EnableImageControls();
   void BrowseImage();
-  std::string ImageText() const;
+  std::wstring ImageText() const;
 
   CQuenbyMain& main_;
 };

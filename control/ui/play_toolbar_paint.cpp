@@ -6,7 +6,7 @@
 #include "control/core/library_module.h"
 #include "control/core/path_join.h"
 #include "control/core/state_words.h"
-#include "control/core/system_code_page.h"
+#include "control/core/wide_text.h"
 #include "control/ui/play_toolbar_layout.h"
 #include "engine/quenby.h"
 
@@ -46,7 +46,8 @@ void CPlayToolBarDlg::OnDraw(HDC dc, const RECT& client) {
     char text[64] = {};
     GetWindowTextA(Item(kTimeText), text, sizeof text);
     view.timeText = text;
-    if (host_.SourceKind() == engine::kCapKindMovie) view.fileName = FileNameOf(host_.MovieFilePath(), SystemLeadByte);
+    // The engine keeps the path as code-page bytes; the name is shown as UTF-16.
+    if (host_.SourceKind() == engine::kCapKindMovie) view.fileName = FileNameOf(FromCodePage(host_.MovieFilePath()));
   }
   painter_.Paint(dc, client, view);
 }

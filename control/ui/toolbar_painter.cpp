@@ -94,7 +94,7 @@ void CToolbarPainter::DrawTexts(HDC dc, const RECT& client, const ToolbarView& v
   DrawTextA(dc, view.timeText.c_str(), -1, &time, DT_RIGHT | kTextFlags);
   if (view.fileName.empty()) return;
   RECT name = {view.seekBar.left, time.top, time.left - kNameGap, time.bottom};
-  DrawTextA(dc, view.fileName.c_str(), -1, &name, DT_LEFT | DT_END_ELLIPSIS | kTextFlags);
+  DrawTextW(dc, view.fileName.c_str(), -1, &name, DT_LEFT | DT_END_ELLIPSIS | kTextFlags);
 }
 
 }  // namespace halvik::control

@@ -21,7 +21,7 @@ struct ToolbarView {
   bool seekBarShown = false;
   RECT seekBar = {};
   std::string timeText;
-  std::string fileName;   // the movie's file name; empty unless a movie is the source
+  std::wstring fileName;  // the movie's file name, UTF-16; empty unless a movie is the source
 };
 
 // The time text's rectangle: under the seek bar, at the right end of the client area.

@@ -1,5 +1,7 @@
 #include "control/ui/wizard_page_base.h"
 
+#include <iterator>
+
 #include "control/core/library_module.h"
 #include "control/skin/skin_bitmap.h"
 #include "control/skin/skin_text.h"
@@ -18,9 +20,9 @@ constexpr COLORREF kCaptionColour = RGB(231, 191, 126);
 
 }  // namespace
 
-std::string DialogItemText(HWND dialog, int id) {
-  char text[512] = {};
-  GetDlgItemTextA(dialog, id, text, sizeof text);
+std::wstring DialogItemText(HWND dialog, int id) {
+  wchar_t text[512] = {};
+  GetDlgItemTextW(dialog, id, text, static_cast<int>(std::size(text)));
   return text;
 }
 

@@ -37,8 +37,8 @@ struct WizardContext {
   int mode = kModeDesktop;  // the first page's choice; it decides where Next and Back lead
 };
 
-// The text of control `id` in the system code page, for what is kept as bytes (a path).
-std::string DialogItemText(HWND dialog, int id);
+// The text of control `id` as UTF-16, whole whatever the code page (a path typed or chosen).
+std::wstring DialogItemText(HWND dialog, int id);
 // The picture box of the choice pages: its frame, `pictureId` (0: none; a bitmap the
 // skin holds) and the caption string `captionId` (0: none).
 void DrawPictureBox(HDC dc, const CWizardSkin& skin, UINT pictureId, UINT captionId);

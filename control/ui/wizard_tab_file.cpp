@@ -4,10 +4,9 @@
 #include <shellapi.h>
 
 #include "control/core/error_codes.h"
-#include "control/core/library_module.h"
 #include "control/core/messages.h"
-#include "control/core/path_join.h"
-#include "control/core/system_code_page.h"
+#include "control/core/wide_text.h"
+#include "control/ui/file_dialog.h"
 #include "control/ui/wizard_pages.h"
 
 namespace halvik::control {
@@ -23,16 +22,7 @@ constexpr int kRowInset = 14, kButtonGap = 9;
 constexpr UINT kBrowseNormal = 2117, kBrowsePressed = 2118, kBrowseDisabled = 2117, kBrowseHover = 2119;
 constexpr int kMovieFps = 30;
 
-bool PathExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// "name|pattern|...||" as the file dialog wants it: NUL-separated, double NUL at the end.
-std::string DialogFilter(std::string text) {
-  for (char& c : text) {
-    if (c == '|') c = '\0';
-  }
-  text.push_back('\0');
-  return text;
-}
+bool PathExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 RECT WindowRectIn(HWND parent, HWND child) {
   RECT rect{};
@@ -62,15 +52,17 @@ BOOL CWizardTabFileDlg::OnInitDialog() {
   SetWindowPos(Item(kBrowse), nullptr, x + editWidth + kButtonGap, y + (rowHeight - buttonHeight) / 2, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   DragAcceptFiles(Hwnd(), TRUE);
-  if (CapData()->src.nKind == engine::kCapKindMovie) SetDlgItemTextA(Hwnd(), kEdit, CapData()->filePath.c_str());
+  if (CapData()->src.nKind == engine::kCapKindMovie) {
+    SetDlgItemTextW(Hwnd(), kEdit, FromCodePage(CapData()->filePath).c_str());
+  }
   return TRUE;
 }
 
 bool CWizardTabFileDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
   if (message == WM_DROPFILES) {
     const auto drop = reinterpret_cast<HDROP>(wParam);
-    char path[MAX_PATH] = {};
-    if (DragQueryFileA(drop, 0, path, sizeof path)) SetDlgItemTextA(Hwnd(), kEdit, path);
+    wchar_t path[MAX_PATH] = {};
+    if (DragQueryFileW(drop, 0, path, MAX_PATH)) SetDlgItemTextW(Hwnd(), kEdit, path);
     DragFinish(drop);
     result = 0;
     return true;
@@ -79,20 +71,8 @@ bool CWizardTabFileDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, IN
 }
 
 void CWizardTabFileDlg::Browse() {
-  const std::string filter = DialogFilter(LoadLibraryString(kMsgMovieFilter));
-  const std::string current = DialogItemText(Hwnd(), kEdit);
-  char path[MAX_PATH] = {};
-  lstrcpynA(path, current.c_str(), sizeof path);
-  const std::string folder = FolderPartOf(current, SystemLeadByte);
-  OPENFILENAMEA open{};
-  open.lStructSize = sizeof open;
-  open.hwndOwner = GetAncestor(Hwnd(), GA_ROOT);
-  open.lpstrFilter = filter.c_str();
-  open.lpstrFile = path;
-  open.nMaxFile = sizeof path;
-  open.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-  open.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST;
-  if (GetOpenFileNameA(&open)) SetDlgItemTextA(Hwnd(), kEdit, path);
+  const std::wstring chosen = ChooseFileToOpen(GetAncestor(Hwnd(), GA_ROOT), kMsgMovieFilter, DialogItemText(Hwnd(), kEdit));
+  if (!chosen.empty()) SetDlgItemTextW(Hwnd(), kEdit, chosen.c_str());
 }
 
 bool CWizardTabFileDlg::ValidateNext() {
@@ -100,18 +80,25 @@ bool CWizardTabFileDlg::ValidateNext() {
     ShowErrorBox(kMsgUnexpected, nullptr, kErrFileNoCapData);
     return false;
   }
-  const std::string path = DialogItemText(Hwnd(), kEdit);
-  if (path.empty()) {
+  const std::wstring typed = DialogItemText(Hwnd(), kEdit);
+  if (typed.empty()) {
     ShowErrorBox(kMsgNoFileSelected, nullptr, kErrFileNoPath);
     return false;
   }
-  if (!PathExists(path)) {
-    ShowErrorBox(kMsgFileMissing, path.c_str(), kErrFileMissing);
+  if (!PathExists(typed)) {
+    ShowErrorBox(kMsgFileMissing, typed, kErrFileMissing);
+    return false;
+  }
+  // The profile and the engine take the path as code-page bytes; one they cannot hold
+  // is refused here, before the engine is asked about it or the source changes.
+  std::string path;
+  if (!ToCodePageExactly(typed, path)) {
+    ShowErrorBox(kMsgPathNotInCodePage, typed, kErrFilePathCodePage);
     return false;
   }
   engine::CapFileInfo info{};
   if (!Main().Engine() || !Main().Engine().GetFileInfo(path.c_str(), info)) {
-    ShowErrorBox(kMsgNotAMovie, path.c_str(), kErrFileNotAMovie);
+    ShowErrorBox(kMsgNotAMovie, typed, kErrFileNotAMovie);
     return false;
   }
   CapData()->SetFileSource(path);

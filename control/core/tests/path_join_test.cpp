@@ -57,6 +57,23 @@ TEST(PathSplit, CutsAtTheLastSeparatorThatIsACharacterOfItsOwn) {
   EXPECT_EQ(FolderOf("C:\\\x95\x5c\\Merrow.dll", IsShiftJisLeadByte), "C:\\\x95\x5c");
 }
 
+// A UTF-16 path has no two-byte characters to cut inside: ソ and 表 are one unit each.
+TEST(PathSplit, UnicodePathsCutAtTheirLastSeparator) {
+  const struct Case {
+    std::wstring path, folder, name;
+  } cases[] = {
+      {L"C:\\movies\\\u30bd\u30ea.avi", L"C:\\movies", L"\u30bd\u30ea.avi"},
+      {L"C:\\\u8868\\clip \u00fc.avi", L"C:\\\u8868", L"clip \u00fc.avi"},
+      {L"D:/images/\U0001F3A5.bmp", L"D:/images", L"\U0001F3A5.bmp"},
+      {L"clip.avi", L"", L"clip.avi"},
+      {L"", L"", L""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FolderPartOf(c.path), c.folder);
+    EXPECT_EQ(FileNameOf(c.path), c.name);
+  }
+}
+
 // A lead byte at the very end (a cut-off name) does not read past the text.
 TEST(PathSplit, ALeadByteAtTheEndEndsTheText) {
   EXPECT_EQ(LastSeparator(std::string_view("a\\\x83", 3), IsShiftJisLeadByte), 1u);

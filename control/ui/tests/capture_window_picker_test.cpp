@@ -157,6 +157,13 @@ HWND PickerTest::child_ = nullptr;
 HWND PickerTest::other_ = nullptr;
 
 TEST_F(PickerTest, ReportsEachNewWindowOnceAndPicksTheClickedOne) {
+  // A title with Japanese (ソ and 表 end in the byte of a backslash in Shift-JIS) and a
+  // character that neither 932 nor 1252 holds: the picker keeps it whole.
+  const std::wstring title = L"PickerOther ソ表 \u2713";
+  ASSERT_TRUE(SetWindowTextW(other_, title.c_str()));
+  struct TitleBack {
+    ~TitleBack() { SetWindowTextW(other_, L"PickerOther"); }
+  } titleBack;
   CGetCaptureWindowHandle picker(page_);
   picker.SetNotify(page_, kReportMessage);
   bool childFound = false, frameRed = false, insideShows = false;
@@ -199,7 +206,7 @@ TEST_F(PickerTest, ReportsEachNewWindowOnceAndPicksTheClickedOne) {
   EXPECT_TRUE(insideShows);
   EXPECT_TRUE(picker.Picked());
   EXPECT_EQ(picker.LastWindow(), other_);
-  EXPECT_EQ(picker.Title(), "PickerOther");
+  EXPECT_EQ(picker.Title(), title);
 }
 
 TEST_F(PickerTest, APressOverOurOwnWindowPicksTheLastReportedOne) {

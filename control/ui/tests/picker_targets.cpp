@@ -4,6 +4,7 @@
 // test enables it by posting WM_APP to the frame, after which the picker finds the child
 // under the same rectangle. Arguments: <ready event name> <x> <y> [colour as 0xBBGGRR, green
 // by default]. Signals the event once the windows are shown and runs until it is ended.
+// The windows are Unicode windows, so a test can give them titles that no code page holds.
 #include <windows.h>
 
 #include <cstdlib>
@@ -16,7 +17,7 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return 0;
   }
   if (message == WM_DESTROY) PostQuitMessage(0);
-  return DefWindowProcA(window, message, wParam, lParam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace
@@ -25,19 +26,19 @@ int main(int argc, char** argv) {
   if (argc < 4) return 2;
   const int x = std::atoi(argv[2]), y = std::atoi(argv[3]);
   const COLORREF colour = argc > 4 ? static_cast<COLORREF>(std::strtoul(argv[4], nullptr, 16)) : RGB(0, 160, 0);
-  WNDCLASSA cls{};
+  WNDCLASSW cls{};
   cls.lpfnWndProc = FrameProc;
-  cls.hInstance = GetModuleHandleA(nullptr);
+  cls.hInstance = GetModuleHandleW(nullptr);
   cls.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   cls.hbrBackground = CreateSolidBrush(colour);
-  cls.lpszClassName = "HalvikPickerTarget";
-  if (!RegisterClassA(&cls)) return 3;
+  cls.lpszClassName = L"HalvikPickerTarget";
+  if (!RegisterClassW(&cls)) return 3;
 
-  const HWND frame = CreateWindowExA(0, cls.lpszClassName, "PickerFrame", WS_POPUP | WS_VISIBLE, x, y, 300, 200,
+  const HWND frame = CreateWindowExW(0, cls.lpszClassName, L"PickerFrame", WS_POPUP | WS_VISIBLE, x, y, 300, 200,
                                      nullptr, nullptr, cls.hInstance, nullptr);
-  const HWND child = CreateWindowExA(0, "Static", "PickerChild", WS_CHILD | WS_VISIBLE | WS_DISABLED, 0, 0, 300, 200,
-                                     frame, reinterpret_cast<HMENU>(1), cls.hInstance, nullptr);
-  const HWND other = CreateWindowExA(0, cls.lpszClassName, "PickerOther", WS_POPUP | WS_VISIBLE, x, y + 260, 300,
+  const HWND child = CreateWindowExW(0, L"Static", L"PickerChild", WS_CHILD | WS_VISIBLE | WS_DISABLED, 0, 0, 300,
+                                     200, frame, reinterpret_cast<HMENU>(1), cls.hInstance, nullptr);
+  const HWND other = CreateWindowExW(0, cls.lpszClassName, L"PickerOther", WS_POPUP | WS_VISIBLE, x, y + 260, 300,
                                      200, nullptr, nullptr, cls.hInstance, nullptr);
   if (!frame || !child || !other) return 4;
   UpdateWindow(frame);
@@ -47,9 +48,9 @@ int main(int argc, char** argv) {
   const HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, argv[1]);
   if (ready) SetEvent(ready);
   MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
   }
   if (ready) CloseHandle(ready);
   return 0;
