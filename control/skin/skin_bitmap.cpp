@@ -2,10 +2,22 @@
 
 #include <algorithm>
 
+#include "common/win/ui_language.h"
+
 namespace halvik::ui {
+namespace {
+
+// A picture that carries words has an English twin at its id plus this; the others are
+// the same in every language and have none.
+constexpr UINT kEnglishTwinOffset = 10000;
+
+}  // namespace
 
 GdiBitmap LoadSkinBitmap(HINSTANCE instance, UINT id) {
   if (id == 0) return GdiBitmap();
+  if (win::ChosenUiLanguage() == win::UiLanguage::English && id < kEnglishTwinOffset) {
+    if (HBITMAP twin = LoadBitmapA(instance, MAKEINTRESOURCEA(id + kEnglishTwinOffset))) return GdiBitmap(twin);
+  }
   return GdiBitmap(LoadBitmapA(instance, MAKEINTRESOURCEA(id)));
 }
 

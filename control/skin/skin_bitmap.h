@@ -31,7 +31,8 @@ using GdiFont = UniqueResource<GdiFontTraits>;
 // owner when the system makes none.
 GdiFont CreateSkinFont(const std::wstring& face, int height, int weight);
 
-// Bitmap `id` of `instance`; an id of 0 means "none" and gives an empty owner.
+// Bitmap `id` of `instance`, or its English twin (id + 10000) in an English user
+// interface where the picture has one; an id of 0 means "none" and gives an empty owner.
 GdiBitmap LoadSkinBitmap(HINSTANCE instance, UINT id);
 // Width and height of a bitmap; 0 × 0 for none.
 SIZE BitmapSize(HBITMAP bitmap);

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/win/ui_language.h"
@@ -111,6 +112,31 @@ TEST_F(StringPairsInLibrary, BothLanguagesTakeTheSameConversions) {
 // The library's own look-up never hands out an empty text for an id the table has.
 TEST_F(StringPairsInLibrary, EveryIdLoadsNonEmptyInTheChosenLanguage) {
   for (const UINT id : ids_) EXPECT_FALSE(win::LoadUiString(module_, id).empty()) << id;
+}
+
+// The pictures that carry words (the wizard's frame, its buttons and its choice buttons)
+// have English twins at their id plus 10000, of the same size, so an English page lays out
+// as a Japanese one; pictures without words have none.
+TEST_F(StringPairsInLibrary, EveryWordedPictureHasAnEnglishTwinOfItsSize) {
+  std::vector<UINT> worded = {2070, 2125, 2126, 2127};
+  for (UINT id = 2072; id <= 2080; ++id) worded.push_back(id);
+  for (UINT id = 2085; id <= 2093; ++id) worded.push_back(id);
+  for (UINT id = 2099; id <= 2104; ++id) worded.push_back(id);
+  for (UINT id = 2108; id <= 2116; ++id) worded.push_back(id);
+  const auto size = [this](UINT id) {
+    BITMAP info{};
+    HBITMAP bitmap = LoadBitmapA(module_, MAKEINTRESOURCEA(id));
+    if (bitmap) GetObjectA(bitmap, sizeof info, &info);
+    if (bitmap) DeleteObject(bitmap);
+    return std::pair<LONG, LONG>(info.bmWidth, info.bmHeight);
+  };
+  for (const UINT id : worded) {
+    EXPECT_NE(size(id).first, 0) << id;
+    EXPECT_EQ(size(id + 10000), size(id)) << "the English twin of picture " << id;
+  }
+  for (const UINT id : {2010u, 2071u, 2081u, 2084u, 2117u, 2122u}) {
+    EXPECT_EQ(size(id + 10000).first, 0) << "picture " << id << " has no words, and no twin";
+  }
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ trap 'rm -rf "$tmp"' EXIT
 
 fonts=/usr/share/fonts/opentype/ipafont-gothic
 JP=$fonts/ipag.ttf    # IPA Gothic: every Japanese label
-LAT=$fonts/ipagp.ttf  # its proportional face for Latin wordmarks
+LAT=$fonts/ipagp.ttf  # its proportional face for Latin wordmarks and English labels
+WORDS=$JP             # the face of a picture's words: Japanese, or $LAT for the English twins
 for f in "$JP" "$LAT"; do
   [ -r "$f" ] || { echo "make_skins: missing font $f (package fonts-ipafont-gothic)" >&2; exit 1; }
 done
@@ -139,7 +140,7 @@ text_button() {
     right) extra=(-stroke "$glyph" -strokewidth 1.6 -fill none
                   -draw "translate $dx,$dx polyline $((w - 18)),$((cy - 4)) $((w - 14)),$cy $((w - 18)),$((cy + 4))"); shift=-4 ;;
   esac
-  save_bmp "$id" "$tmp/plate.png" "${extra[@]}" -stroke none -fill "$glyph" -font "$JP" -pointsize 13 \
+  save_bmp "$id" "$tmp/plate.png" "${extra[@]}" -stroke none -fill "$glyph" -font "$WORDS" -pointsize 13 \
     -gravity center -annotate "+$((shift + dx))+$((dx + 1))" "$label"
 }
 
@@ -249,12 +250,15 @@ toolbar() {
 }
 
 # ---------------------------------------------------------------- wizard frame
-wizard_frame() {
-  save_bmp 2070 -size 698x435 "xc:$CH" \
+# frame_words <shift> <title> <back> <close> <cancel> <next>: the wizard frame and its
+# worded buttons, at their ids plus <shift>, in the face $WORDS.
+frame_words() {
+  local n=$1 title=$2 back=$3 close=$4 cancel=$5 next=$6
+  save_bmp $((2070 + n)) -size 698x435 "xc:$CH" \
     -fill "$TITLE" -draw 'rectangle 0,0 697,33' -fill "$TEAL" -draw 'rectangle 0,34 697,34' \
     -fill "$CH_HI" -draw 'rectangle 0,35 697,35' \
     -draw "$(emblem_mvg 22 17 10)" \
-    -font "$JP" -pointsize 15 -fill "$INK" -annotate +40+23 'キャプチャ設定' \
+    -font "$WORDS" -pointsize 15 -fill "$INK" -annotate +40+23 "$title" \
     -font "$LAT" -pointsize 12 -fill "$DIM" -gravity NorthEast -annotate +56+11 'Pavoluna' -gravity NorthWest \
     -fill none -stroke "$CH_LO" -draw 'rectangle 19,36 678,395' \
     -stroke '#0E1215' -draw 'rectangle 0,0 697,434'
@@ -265,13 +269,17 @@ wizard_frame() {
     case $s in normal) id_back=2072; id_close=2078; id_cancel=2127 ;;
                pressed) id_back=2073; id_close=2079; id_cancel=2125 ;;
                hover) id_back=2074; id_close=2080; id_cancel=2126 ;; esac
-    text_button "$id_back" 90 24 "$CH" "$s" '戻る' left
-    text_button "$id_close" 90 24 "$CH" "$s" '閉じる'
-    text_button "$id_cancel" 90 24 "$CH" "$s" 'キャンセル'
+    text_button $((id_back + n)) 90 24 "$CH" "$s" "$back" left
+    text_button $((id_close + n)) 90 24 "$CH" "$s" "$close"
+    text_button $((id_cancel + n)) 90 24 "$CH" "$s" "$cancel"
   done
-  text_button 2075 90 24 "$CH" primary '次へ' right
-  text_button 2076 90 24 "$CH" primary_pressed '次へ' right
-  text_button 2077 90 24 "$CH" primary_hover '次へ' right
+  text_button $((2075 + n)) 90 24 "$CH" primary "$next" right
+  text_button $((2076 + n)) 90 24 "$CH" primary_pressed "$next" right
+  text_button $((2077 + n)) 90 24 "$CH" primary_hover "$next" right
+}
+
+wizard_frame() {
+  frame_words 0 'キャプチャ設定' '戻る' '閉じる' 'キャンセル' '次へ'
   text_button 2124 90 24 "$CH" primary 'OK'
   text_button 2122 90 24 "$CH" primary_pressed 'OK'
   text_button 2123 90 24 "$CH" primary_hover 'OK'
@@ -372,7 +380,7 @@ group_button() {
     \( -size 396x78 xc:black -fill white -draw 'roundrectangle 0,0 395,77 7,7' \) -composite
     -fill none -stroke "$rim" -strokewidth "$rimw" -draw "roundrectangle $(calc "($rimw-1)/2"),$(calc "($rimw-1)/2") $(calc "395-($rimw-1)/2"),$(calc "77-($rimw-1)/2") 7,7"
     -stroke none -fill "$badge_bg" -draw 'roundrectangle 14,15 61,62 8,8'
-    -draw "translate 14,15 $g" -draw "$mark" -stroke none -font "$JP")
+    -draw "translate 14,15 $g" -draw "$mark" -stroke none -font "$WORDS")
   local ty=$((46 - 8 * $#))
   [ $# -eq 0 ] && ty=47
   args+=(-pointsize 16 -fill "$title_c" -annotate "+76+$ty" "$title")
@@ -389,6 +397,33 @@ group() {
   group_button "$n" normal "$@"; group_button "$s" selected "$@"; group_button "$h" hover "$@"
 }
 
+# choice_words <shift> <14 texts>: the wizard's choice buttons (what to capture, the
+# quality, the capture method) at their ids plus <shift>, in the face $WORDS.
+choice_words() {
+  local n=$1; shift
+  group $((2099 + n)) $((2100 + n)) $((2101 + n)) desktop "$1" "$2"
+  group $((2102 + n)) $((2103 + n)) $((2104 + n)) movie "$3" "$4"
+  group $((2085 + n)) $((2086 + n)) $((2087 + n)) q1 "$5" "$6"
+  group $((2088 + n)) $((2089 + n)) $((2090 + n)) q2 "$7" "$8"
+  group $((2091 + n)) $((2092 + n)) $((2093 + n)) q3 "$9" "${10}" "${11}"
+  group $((2114 + n)) $((2115 + n)) $((2116 + n)) whole "${12}"
+  group $((2111 + n)) $((2112 + n)) $((2113 + n)) region "${13}"
+  group $((2108 + n)) $((2109 + n)) $((2110 + n)) window "${14}"
+}
+
+# The English twins of every worded picture, at its id plus 10000: the library takes the
+# twin in an English user interface (control/skin/skin_bitmap.cpp).
+english_words() {
+  local WORDS=$LAT
+  frame_words 10000 'Capture Settings' 'Back' 'Close' 'Cancel' 'Next'
+  choice_words 10000 \
+    'Desktop' 'Captures the desktop screen' 'Movie file' 'Captures a movie file' \
+    'Fairly smooth video [10 fps]' '(Choose this on a slow connection)' \
+    'Smooth video [24 fps]' '(Usually choose this one)' \
+    'Very smooth video [30 fps]' '(For games, movies and other pictures' 'that move fast)' \
+    'Capture the whole screen' 'Capture a region you choose' 'Capture a window you choose'
+}
+
 wizard_pages() {
   page_base "$tmp/page.png"
   save_bmp 2071 "$tmp/page.png"
@@ -398,15 +433,12 @@ wizard_pages() {
     -fill '#11161B' -draw 'rectangle 5,4 218,178'
   pictures
 
-  group 2099 2100 2101 desktop 'デスクトップキャプチャ' 'デスクトップ画面をキャプチャします'
-  group 2102 2103 2104 movie '動画ファイル' '動画ファイルをキャプチャします'
-  group 2085 2086 2087 q1 'やや滑らかな映像 [10 fps]' '（通信環境が遅い場合選択してください）'
-  group 2088 2089 2090 q2 '滑らかな映像 [24 fps]' '（通常はこちらを選択してください）'
-  group 2091 2092 2093 q3 '非常に滑らかな映像 [30 fps]' '（ゲーム、動画など、動きの早い物を' 'キャプチャーする場合選択してください）'
-  group 2114 2115 2116 whole '画面全体をキャプチャする'
-  group 2111 2112 2113 region '領域を指定してキャプチャする'
-  group 2108 2109 2110 window 'ウインドウを選択してキャプチャする'
-
+  choice_words 0 \
+    'デスクトップキャプチャ' 'デスクトップ画面をキャプチャします' '動画ファイル' '動画ファイルをキャプチャします' \
+    'やや滑らかな映像 [10 fps]' '（通信環境が遅い場合選択してください）' \
+    '滑らかな映像 [24 fps]' '（通常はこちらを選択してください）' \
+    '非常に滑らかな映像 [30 fps]' '（ゲーム、動画など、動きの早い物を' 'キャプチャーする場合選択してください）' \
+    '画面全体をキャプチャする' '領域を指定してキャプチャする' 'ウインドウを選択してキャプチャする'
   local dots='fill GLYPH circle 13,11 14.4,11 circle 20,11 21.4,11 circle 27,11 28.4,11'
   button 2117 40 22 "$BODY" round:4 normal "$dots"
   button 2118 40 22 "$BODY" round:4 pressed "$dots"
@@ -450,6 +482,7 @@ icons() {
 toolbar
 wizard_frame
 wizard_pages
+english_words
 version
 icons
 echo "make_skins: wrote $(find "$out" -name "*.bmp" | wc -l) bitmaps and $(find "$out" -name "*.ico" | wc -l) icons into $out"
