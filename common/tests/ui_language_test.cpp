@@ -44,6 +44,7 @@ TEST(UiLanguage, TheChosenLanguageFallsBackToJapanese) {
   EXPECT_EQ(LoadUiString(self, 100), english ? L"English text" : L"日本語のテキスト");
   EXPECT_EQ(LoadUiString(self, 101), L"日本語だけ");
   EXPECT_EQ(LoadUiString(self, 200), L"別の表");
+  EXPECT_EQ(LoadUiString(self, 103), L"English only");
   EXPECT_EQ(LoadUiString(self, 999), L"");
 
   HMENU menu = LoadUiMenu(self, 300);

@@ -63,6 +63,9 @@ std::wstring LoadUiString(HMODULE module, UINT id) {
   const LANGID chosen = LangIdOf(ChosenUiLanguage());
   std::wstring text = LoadStringIn(module, id, chosen);
   if (text.empty() && chosen != kJapaneseLangId) text = LoadStringIn(module, id, kJapaneseLangId);
+  // A text only in English (a table left unmarked is taken as US English) still shows in
+  // a Japanese UI rather than nothing.
+  if (text.empty() && chosen != kEnglishLangId) text = LoadStringIn(module, id, kEnglishLangId);
   return text;
 }
 

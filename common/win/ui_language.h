@@ -33,7 +33,8 @@ HRSRC FindUiResource(HMODULE module, LPCWSTR type, LPCWSTR name);
 // String `id` in `language` as UTF-16; empty when that language lacks it.
 std::wstring LoadStringIn(HMODULE module, UINT id, LANGID language);
 // String `id` in the chosen language; a missing or empty translation falls back to the
-// Japanese text, never to an empty string.
+// Japanese text, and a text only in English shows in Japanese too: never an empty string
+// where the module has the text at all.
 std::wstring LoadUiString(HMODULE module, UINT id);
 
 // Dialog template `id` in the chosen language (see FindUiResource), for the *Indirect*
