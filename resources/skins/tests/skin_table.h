@@ -50,6 +50,12 @@ inline std::map<int, Size> ExpectedBitmaps() {
   put({2117, 2118, 2119}, {40, 22});
   put({2011}, {300, 100});
   put({2128}, {78, 78});
+  // The English twins of the worded pictures, at the id plus 10000, each of its picture's size.
+  for (const int id : {2070, 2072, 2073, 2074, 2075, 2076, 2077, 2078, 2079, 2080, 2125, 2126, 2127, 2085, 2086, 2087,
+                       2088, 2089, 2090, 2091, 2092, 2093, 2099, 2100, 2101, 2102, 2103, 2104, 2108, 2109, 2110, 2111,
+                       2112, 2113, 2114, 2115, 2116}) {
+    m[id + 10000] = m.at(id);
+  }
   return m;
 }
 
