@@ -26,6 +26,7 @@
 #include "tests/support/box_catcher.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_support.h"
+#include "transport/camera_transport.h"
 
 namespace halvik {
 namespace {
@@ -63,6 +64,16 @@ std::string SettingValue(const std::string& text, const std::string& key) {
 int RegInt(const char* name) {
   DWORD value = 0, size = sizeof value;
   if (RegGetValueA(HKEY_CURRENT_USER, kMainDataKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS) {
+    return -1;
+  }
+  return static_cast<int>(value);
+}
+
+// One of the format values the sender announces to the camera.
+int CameraInt(const char* name) {
+  DWORD value = 0, size = sizeof value;
+  if (RegGetValueA(HKEY_CURRENT_USER, kCameraSettingsKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size) !=
+      ERROR_SUCCESS) {
     return -1;
   }
   return static_cast<int>(value);
@@ -241,11 +252,24 @@ TEST_F(SettingsTest, OkAppliesTheChosenSizeAndRateAndCancelDoesNot) {
     });
     EXPECT_EQ(selectedAtStart, 3) << "320 x 240 is entry 3";
     if (c.ok) {
+      // The engine takes the new size on its own threads and announces it to the camera,
+      // where a new rate also restarts its worker: a client that opens while that settles
+      // may be given the old size. Wait until the announced size has held for a second.
+      DWORD heldSince = GetTickCount();
+      EXPECT_TRUE(WaitUntil(
+          [&] {
+            const bool announced = std::to_string(CameraInt(kValueWidth)) == c.width &&
+                                   std::to_string(CameraInt(kValueHeight)) == c.height;
+            if (!announced) heldSince = GetTickCount();
+            return announced && GetTickCount() - heldSince >= 1000;
+          },
+          15000))
+          << "the camera was never told the new size for long";
       // What the camera delivers to a client that opens it now.
       test::CameraClient client;
       ASSERT_TRUE(client.Start());
       const test::CameraClient::Frame frame = client.Next();
-      EXPECT_EQ(std::to_string(frame.width), c.width);
+      EXPECT_EQ(std::to_string(frame.width), c.width) << "announced now: " << CameraInt(kValueWidth) << " x " << CameraInt(kValueHeight);
       EXPECT_EQ(std::to_string(frame.height), c.height);
       client.Stop();
     }
