@@ -18,6 +18,7 @@
 #include "control/tests/library_suite.h"
 #include "control/tests/merrow_dll.h"
 #include "control/tests/settings_file.h"
+#include "control/tests/ui_words.h"
 #include "tests/support/box_catcher.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_support.h"
@@ -54,6 +55,19 @@ void EmptyProfileFolder() {
 }
 
 std::string ProfilePath(const std::string& file) { return ProfileFolder() + "\\" + file; }
+
+// Every profile file's text, one after the other.
+std::string AllProfileTexts() {
+  std::string all;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((ProfileFolder() + "\\*.cpf").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return all;
+  do {
+    all += test::ReadWholeFile(ProfilePath(found.cFileName));
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return all;
+}
 
 void WriteProfile(const std::string& file, const std::string& name, int width = 320, int height = 240, int fps = 10) {
   std::ofstream(ProfilePath(file), std::ios::binary | std::ios::trunc)
@@ -512,6 +526,42 @@ TEST_F(ProfileDialogsTest, SavingUnderAnExistingNameAsksAndNoKeepsTheDialogOpen)
   EXPECT_NE(test::ReadWholeFile(ProfilePath("keep.cpf")).find("Video_Width=320"), std::string::npos);
   const std::string saved = test::ReadWholeFile(ProfilePath("CapProfData.cpf"));
   EXPECT_NE(saved.find("Video_Width=640"), std::string::npos) << saved;
+}
+
+// A name or comment with a character the code page lacks (a check mark, in no code page
+// the product meets) would be stored as another text: the box names it, the dialog stays
+// open and nothing is written; the same dialog then saves a name the code page holds.
+TEST_F(ProfileDialogsTest, SavingANameTheCodePageCannotHoldIsRefusedAndNothingIsWritten) {
+  struct Case {
+    const wchar_t* name;
+    const wchar_t* comment;
+  } const cases[] = {{L"check \u2713", L""}, {L"plain", L"comment \u2713"}};
+  for (const Case& c : cases) {
+    test::CaughtBox refusal;
+    Run([] { return dll_.OpenProfile(0); }, kSaveCaption, [&](HWND dialog) {
+      SetText(dialog, kName, c.name);
+      SetText(dialog, kComment, c.comment);
+      {
+        BoxCatcher catcher("Pavoluna", IDOK);
+        Click(dialog, IDOK);
+        refusal = catcher.Result();
+      }
+      WaitFor([&] { return IsWindowEnabled(dialog) != FALSE; }, 2000);
+      EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog stays open for another name";
+      SetText(dialog, kName, L"stored");
+      SetText(dialog, kComment, L"");
+      Click(dialog, IDOK);
+      WaitFor([&] { return !IsWindow(dialog); });
+    });
+    const std::wstring shown = std::wstring(L"\"") + (c.comment[0] ? c.comment : c.name) + L"\"\n";
+    EXPECT_EQ(refusal.wideText.rfind(shown, 0), 0u) << test::Utf8(refusal.wideText);
+    EXPECT_NE(refusal.wideText.find(L"文字コードで表せない"), std::wstring::npos) << test::Utf8(refusal.wideText);
+    const std::string stored = AllProfileTexts();
+    EXPECT_EQ(stored.find("check"), std::string::npos) << "nothing of the refused name was written";
+    EXPECT_EQ(stored.find("comment ?"), std::string::npos);
+    EXPECT_NE(stored.find("ProfName=stored"), std::string::npos) << stored;
+    EmptyProfileFolder();
+  }
 }
 
 TEST_F(ProfileDialogsTest, SelectPreselectsTheProfileLoadedLastAndNothingSelectedIsRefused) {

@@ -65,8 +65,8 @@ class CProfOpenDlg : public QS_CSizeChangeDlg {
   }
 
   void OnOK() override {
-    const std::string name = WindowText(Item(kProfileNameEdit));
-    const std::string comment = WindowText(Item(kProfileCommentEdit));
+    std::string name, comment;
+    if (!ProfileText(Item(kProfileNameEdit), name) || !ProfileText(Item(kProfileCommentEdit), comment)) return;
     if (name.empty()) {
       control::ShowMessageBox(kMsgProfileNameEmpty, MB_ICONEXCLAMATION);
       return;

@@ -27,10 +27,11 @@ class CProfParamDlg : public QS_CDialogSP {
   }
 
   void OnOK() override {
-    const std::string name = WindowText(Item(kProfileNameEdit));
+    std::string name, comment;
+    if (!ProfileText(Item(kProfileNameEdit), name) || !ProfileText(Item(kProfileCommentEdit), comment)) return;
     if (!AcceptProfileName(name, request_)) return;
     request_.name = name;
-    request_.comment = WindowText(Item(kProfileCommentEdit));
+    request_.comment = comment;
     EndDialog(IDOK);
   }
 

@@ -4,17 +4,21 @@
 
 #include "control/core/error_codes.h"
 #include "control/core/messages.h"
+#include "control/core/wide_text.h"
 
 namespace halvik::ui {
-namespace {
-}  // namespace
 
-std::string WindowText(HWND window) {
-  const int length = GetWindowTextLengthA(window);
-  if (length <= 0) return {};
-  std::vector<char> text(static_cast<std::size_t>(length) + 1);
-  const int got = GetWindowTextA(window, text.data(), length + 1);
-  return std::string(text.data(), static_cast<std::size_t>(got > 0 ? got : 0));
+bool ProfileText(HWND window, std::string& bytes) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text;
+  if (length > 0) {
+    std::vector<wchar_t> units(static_cast<std::size_t>(length) + 1);
+    const int got = GetWindowTextW(window, units.data(), length + 1);
+    text.assign(units.data(), static_cast<std::size_t>(got > 0 ? got : 0));
+  }
+  if (control::ToCodePageExactly(text, bytes)) return true;
+  control::ShowFormattedMessageBox(kMsgProfileTextNotStorable, text, MB_ICONEXCLAMATION);
+  return false;
 }
 
 bool AcceptProfileName(const std::string& name, const ProfileNameRequest& request) {

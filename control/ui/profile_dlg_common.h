@@ -44,9 +44,13 @@ enum ProfileMessageId : UINT {
   kMsgColumnComment = 1045,
   kMsgColumnResolution = 1047,
   kMsgColumnFps = 1049,
+  kMsgProfileTextNotStorable = 1121,
 };
 
-std::string WindowText(HWND window);
+// The text of a name or comment box as the system code page's bytes, which profiles keep.
+// False, after a box that names the text, when the code page cannot hold one of its
+// characters: a '?' in its place would store another name than the one typed.
+bool ProfileText(HWND window, std::string& bytes);
 
 // Applies the name rule to `name`; shows the refusing message (exclamation icon) and
 // gives false when it is refused.
