@@ -189,6 +189,29 @@ TEST_F(UiTextsTest, VersionDialogReadsWholeAndFits) {
   });
 }
 
+// The profile dialogs, opened as the toolbar's menu opens them: their titles in the UI's
+// language, every one-line label and button fitting its control, no "?".
+TEST_F(UiTextsTest, ProfileDialogsReadWholeAndFit) {
+  struct Case {
+    Words caption;
+    const char* picture;
+    std::function<int()> open;
+  } const cases[] = {
+      {{L"プロファイル編集", L"Edit Profiles"}, "profile-edit-texts", [] { return dll_.EditProfile(); }},
+      {{L"プロファイルを保存", L"Save Profile"}, "profile-save-texts", [] { return dll_.OpenProfile(0); }},
+      {{L"プロファイルを開く", L"Open Profile"}, "profile-open-texts", [] { return dll_.OpenProfile(1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    WithDialog(c.caption, c.open, [&](HWND dialog) {
+      ExpectTextsFit(dialog);
+      for (const std::wstring& text : ChildTexts(dialog)) ExpectNoQuestionMark(text);
+      test::PictureOfDialog(Named(c.picture), dialog);
+      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+  }
+}
+
 // The tip of each toolbar button, as the tooltip control holds it.
 std::wstring TipOf(HWND tooltip, HWND button) {
   wchar_t text[256] = {};
